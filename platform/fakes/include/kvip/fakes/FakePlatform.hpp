@@ -1,0 +1,167 @@
+#pragma once
+
+// In-memory platform services for tests: each records what the program asked of it and lets
+// the test decide what the platform answers.
+
+#include "kvip/platform/DefaultsDomain.hpp"
+#include "kvip/platform/Services.hpp"
+
+#include <deque>
+#include <map>
+#include <set>
+
+namespace kvip::fakes {
+
+class InMemoryDefaults : public DefaultsDomain {
+public:
+    std::map<std::string, DefaultsValue> values;
+    int writes = 0;
+
+    std::vector<std::string> storedKeys() const override;
+
+protected:
+    std::optional<DefaultsValue> storedValue(const std::string& key) const override;
+    void setValue(const std::string& key, DefaultsValue value) override;
+};
+
+struct OpenRequest {
+    std::string location;
+    OpenConfiguration configuration;
+    OpenCompletion completion;
+};
+
+class FakeWorkspace : public Workspace {
+public:
+    std::optional<std::string> front;
+    std::vector<std::vector<std::string>> frontQueries; // the preferred lists asked with
+    std::vector<RunningApplication> running;
+    std::map<std::string, std::string> locations;     // ID -> location
+    std::map<std::string, std::string> displayNames;  // location -> name
+    std::vector<DesktopApplication> installed;
+    std::map<std::string, std::string> entryIDs;      // file -> ID for applicationIDForFile
+    std::vector<OpenRequest> openRequests;
+    std::vector<std::string> openedURLs;
+    std::vector<std::string> iconRequests;
+    bool reduceMotionFlag = false;
+    int locationQueries = 0;
+    std::map<std::uint64_t, std::function<void()>> wakeObservers;
+
+    std::optional<std::string> frontmostBundleID(const std::vector<std::string>& preferred) override;
+    std::vector<RunningApplication> runningApplications() override { return running; }
+    std::vector<RunningApplication> runningApplications(const std::string& bundleID) override;
+    std::optional<std::string> urlForApplication(const std::string& bundleID) override;
+    void openApplication(const std::string& location, const OpenConfiguration& configuration,
+                         OpenCompletion completion) override;
+    QIcon iconForFile(const std::string& path) override;
+    std::string displayName(const std::string& path) override;
+    void openURL(const std::string& url) override { openedURLs.push_back(url); }
+    std::vector<DesktopApplication> installedApplications() override { return installed; }
+    std::optional<std::string> applicationIDForFile(const std::string& path) override;
+    ObserverToken observeWake(std::function<void()> handler) override;
+    void removeObserver(ObserverToken token) override { wakeObservers.erase(token.id); }
+    bool reduceMotion() override { return reduceMotionFlag; }
+
+    // Runs every wake observer, as the system does after sleep.
+    void wake();
+
+private:
+    std::uint64_t nextObserver_ = 1;
+};
+
+class FakePointerMonitors : public PointerMonitors {
+public:
+    std::map<std::uint64_t, std::pair<std::uint64_t, GlobalHandler>> globals;
+    std::map<std::uint64_t, std::pair<std::uint64_t, LocalHandler>> locals;
+    std::uint64_t buttons = 0;
+    Point location;
+    bool refuseGlobal = false; // the platform returns no token for a global monitor
+    int installs = 0;
+    int removals = 0;
+
+    std::optional<MonitorToken> addGlobalMonitor(std::uint64_t mask, GlobalHandler handler) override;
+    std::optional<MonitorToken> addLocalMonitor(std::uint64_t mask, LocalHandler handler) override;
+    void removeMonitor(MonitorToken token) override;
+    std::uint64_t pressedMouseButtons() const override { return buttons; }
+    Point mouseLocation() const override { return location; }
+
+    // Delivers an event to every installed global monitor whose mask matches.
+    void postGlobal(const PointerEvent& event);
+    // Delivers an event to every local monitor; returns what the last one passed on.
+    std::optional<PointerEvent> postLocal(const PointerEvent& event);
+
+private:
+    std::uint64_t nextToken_ = 1;
+};
+
+class FakeKeyState : public KeyState {
+public:
+    bool granted = true;
+    bool grantOnRequest = false;
+    std::set<std::uint16_t> down;
+    mutable int accessChecks = 0;
+    mutable int queries = 0;
+    mutable std::vector<std::uint16_t> lastQueried;
+    int requests = 0;
+
+    bool listenAccessGranted() const override;
+    bool requestListenAccess() override;
+    std::unordered_set<std::uint16_t> keysDown(const std::vector<std::uint16_t>& codes) const override;
+};
+
+// Maps position codes to plain characters; starts as the US layout's letters and digits.
+class FakeKeyboardLayout : public KeyboardLayout {
+public:
+    FakeKeyboardLayout();
+    std::map<std::uint16_t, std::string> characters;
+    void useUSLayout();
+
+    std::optional<std::string> plainCharacter(std::uint16_t keyCode) const override;
+};
+
+class FakeLoginItem : public LoginItem {
+public:
+    LoginItemStatus current = LoginItemStatus::notRegistered;
+    std::optional<PlatformError> failure; // when set, register and unregister fail with it
+    int registerCalls = 0;
+    int unregisterCalls = 0;
+
+    LoginItemStatus status() override { return current; }
+    std::optional<PlatformError> registerItem() override;
+    std::optional<PlatformError> unregisterItem() override;
+};
+
+class FakeSystemLog : public SystemLog {
+public:
+    std::vector<std::string> lines;
+    void log(const std::string& line) override { lines.push_back(line); }
+};
+
+class FakeClock : public Clock {
+public:
+    double seconds = 1000.0;
+    double now() const override { return seconds; }
+};
+
+class FakeSystemVersion : public SystemVersion {
+public:
+    std::int64_t majorVersion = 14;
+    bool meetsMinimumMacOS(std::int64_t minimumMacOS) const override { return majorVersion >= minimumMacOS; }
+};
+
+// One of each fake, wired into a Services record.
+struct FakePlatform {
+    FakeWorkspace workspace;
+    FakePointerMonitors pointer;
+    FakeKeyState keys;
+    FakeKeyboardLayout layout;
+    FakeLoginItem loginItem;
+    FakeSystemLog log;
+    FakeClock clock;
+    FakeSystemVersion system;
+
+    Services services() {
+        return Services{&workspace, &pointer, &keys, &layout, &loginItem, &log, &clock, &system};
+    }
+};
+
+} // namespace kvip::fakes

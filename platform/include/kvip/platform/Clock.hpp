@@ -1,0 +1,12 @@
+#pragma once
+
+namespace kvip {
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Seconds on a monotonic clock.
+    virtual double now() const = 0;
+};
+
+} // namespace kvip

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace kvip {
+
+// Raw bytes stored under a key (the action list's UTF-8 JSON text).
+struct Data {
+    std::string bytes;
+    bool operator==(const Data&) const = default;
+};
+
+using DefaultsValue = std::variant<bool, std::int64_t, double, std::string, Data, std::vector<std::string>>;
+
+// A user-defaults domain: typed values under string keys, plus registered defaults that reads
+// fall back to while a key holds nothing and that are never written. A stored value of another
+// type reads as false, 0 or nothing; only numbers convert, between integer and double.
+class DefaultsDomain {
+public:
+    virtual ~DefaultsDomain() = default;
+
+    // The stored value, or the registered default, or none.
+    std::optional<DefaultsValue> objectForKey(const std::string& key) const;
+    bool holdsAnyValue(const std::string& key) const { return objectForKey(key).has_value(); }
+
+    bool boolForKey(const std::string& key) const;
+    std::int64_t integerForKey(const std::string& key) const;
+    double doubleForKey(const std::string& key) const;
+    std::optional<std::string> stringForKey(const std::string& key) const;
+    std::optional<Data> dataForKey(const std::string& key) const;
+    std::optional<std::vector<std::string>> stringArrayForKey(const std::string& key) const;
+
+    void setBool(const std::string& key, bool value) { setValue(key, value); }
+    void setInteger(const std::string& key, std::int64_t value) { setValue(key, value); }
+    void setDouble(const std::string& key, double value) { setValue(key, value); }
+    void setString(const std::string& key, std::string value) { setValue(key, std::move(value)); }
+    void setData(const std::string& key, Data value) { setValue(key, std::move(value)); }
+    void setStringArray(const std::string& key, std::vector<std::string> value) {
+        setValue(key, std::move(value));
+    }
+
+    // Registered defaults live in memory only; a later registration of a key replaces it.
+    void registerDefaults(const std::map<std::string, DefaultsValue>& defaults);
+
+    // The keys that hold a stored value (registered defaults are not stored).
+    virtual std::vector<std::string> storedKeys() const = 0;
+
+protected:
+    virtual std::optional<DefaultsValue> storedValue(const std::string& key) const = 0;
+    virtual void setValue(const std::string& key, DefaultsValue value) = 0;
+
+private:
+    std::map<std::string, DefaultsValue> registered_;
+};
+
+} // namespace kvip

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "kvip/platform/Clock.hpp"
+#include "kvip/platform/KeyState.hpp"
+#include "kvip/platform/KeyboardLayout.hpp"
+#include "kvip/platform/LoginItem.hpp"
+#include "kvip/platform/PointerEvents.hpp"
+#include "kvip/platform/SystemLog.hpp"
+#include "kvip/platform/SystemVersion.hpp"
+#include "kvip/platform/Workspace.hpp"
+
+namespace kvip {
+
+// The platform services the program runs on. The owner (the program's main or a test's fake
+// platform) keeps every service alive for as long as the components that use it.
+struct Services {
+    Workspace* workspace = nullptr;
+    PointerMonitors* pointer = nullptr;
+    KeyState* keys = nullptr;
+    KeyboardLayout* layout = nullptr;
+    LoginItem* loginItem = nullptr;
+    SystemLog* log = nullptr;
+    Clock* clock = nullptr;
+    SystemVersion* system = nullptr;
+};
+
+} // namespace kvip

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "kvip/platform/PlatformError.hpp"
+
+#include <QIcon>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kvip {
+
+enum class ActivationPolicy : std::uint8_t { regular = 0, accessory = 1, prohibited = 2 };
+
+// An application's ID is, on Linux, its desktop-file ID without ".desktop"; its location
+// (`bundleURL`) is the path of that desktop file.
+struct RunningApplication {
+    std::optional<std::string> bundleIdentifier;
+    std::optional<std::string> bundleURL;
+    ActivationPolicy activationPolicy = ActivationPolicy::regular;
+    std::optional<std::string> localizedName;
+    bool isTerminated = false;
+    bool operator==(const RunningApplication&) const = default;
+};
+
+// One installed application as the desktop would list it.
+struct DesktopApplication {
+    std::string bundleID;
+    std::string name;
+    std::string location;
+    bool operator==(const DesktopApplication&) const = default;
+};
+
+struct OpenConfiguration {
+    bool activates = true;
+    bool hides = false;
+    bool createsNewApplicationInstance = false;
+    bool addsToRecentItems = false;
+    bool operator==(const OpenConfiguration&) const = default;
+};
+
+using OpenCompletion = std::function<void(std::optional<RunningApplication>, std::optional<PlatformError>)>;
+
+struct ObserverToken {
+    std::uint64_t id = 0;
+    bool operator==(const ObserverToken&) const = default;
+};
+
+class Workspace {
+public:
+    virtual ~Workspace() = default;
+
+    // The ID of the application in front, or none. When the front window could belong to one
+    // of `preferred`, that ID is reported, otherwise the best-matching ID.
+    virtual std::optional<std::string> frontmostBundleID(const std::vector<std::string>& preferred = {}) = 0;
+    virtual std::vector<RunningApplication> runningApplications() = 0;
+    virtual std::vector<RunningApplication> runningApplications(const std::string& bundleID) = 0;
+    // Where the application with this ID is installed, or none when the system knows none.
+    virtual std::optional<std::string> urlForApplication(const std::string& bundleID) = 0;
+    // Returns at once; calls `completion` once, later, on a thread of its own choosing.
+    virtual void openApplication(const std::string& location, const OpenConfiguration& configuration,
+                                 OpenCompletion completion) = 0;
+    // The icon of a file (an application's own icon for its location); never null.
+    virtual QIcon iconForFile(const std::string& path) = 0;
+    // The name shown for the file at a location.
+    virtual std::string displayName(const std::string& path) = 0;
+    // Opens a URL with the system's handler for its scheme; the result is not read.
+    virtual void openURL(const std::string& url) = 0;
+
+    // Every application the desktop would show, first copy in precedence order winning.
+    // May run on any thread.
+    virtual std::vector<DesktopApplication> installedApplications() = 0;
+    // The ID of an application entry file, when it is a valid application entry in a folder
+    // where entries are looked up; none otherwise.
+    virtual std::optional<std::string> applicationIDForFile(const std::string& path) = 0;
+
+    // `handler` runs on the main thread each time the computer wakes from sleep.
+    virtual ObserverToken observeWake(std::function<void()> handler) = 0;
+    virtual void removeObserver(ObserverToken token) = 0;
+    virtual bool reduceMotion() = 0;
+};
+
+} // namespace kvip

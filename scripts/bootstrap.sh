@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs every build and test dependency that is missing, from Debian's packages.
+# Safe to run again: packages already present are left alone.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  cmake ninja-build g++ pkg-config clang-14 libclang-rt-14-dev clang-format
+  # core
+  nlohmann-json3-dev libutf8proc-dev libgtest-dev libgmock-dev libbenchmark-dev
+  # Qt and the desktop backend
+  qt6-base-dev qt6-base-dev-tools libgl-dev libglib2.0-dev
+  libxcb1-dev libxcb-xinput-dev libxcb-xkb-dev libxcb-res0-dev libxcb-xtest0-dev libxcb-shape0-dev
+  libxkbcommon-dev libxkbcommon-x11-dev libx11-dev libx11-xcb-dev libxtst-dev
+  # test fixture: X server, window manager, session bus, input and inspection tools
+  xvfb openbox dbus dbus-bin xdotool x11-utils x11-xkb-utils x11-xserver-utils xcompmgr trayer
+  fonts-dejavu-core adwaita-icon-theme imagemagick openssl procps psmisc
+  gsettings-desktop-schemas
+  # packaging checks
+  desktop-file-utils appstream dpkg-dev file
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "bootstrap: installing ${missing[*]}" >&2
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
