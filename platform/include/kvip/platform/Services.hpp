@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kvip/platform/Clock.hpp"
+#include "kvip/platform/Compositor.hpp"
 #include "kvip/platform/KeyState.hpp"
 #include "kvip/platform/KeyboardLayout.hpp"
 #include "kvip/platform/LoginItem.hpp"
@@ -22,6 +23,7 @@ struct Services {
     SystemLog* log = nullptr;
     Clock* clock = nullptr;
     SystemVersion* system = nullptr;
+    Compositor* compositor = nullptr;
 };
 
 } // namespace kvip

@@ -148,6 +148,12 @@ public:
     bool meetsMinimumMacOS(std::int64_t minimumMacOS) const override { return majorVersion >= minimumMacOS; }
 };
 
+class FakeCompositor : public Compositor {
+public:
+    bool active = false;
+    bool isActive() const override { return active; }
+};
+
 // One of each fake, wired into a Services record.
 struct FakePlatform {
     FakeWorkspace workspace;
@@ -158,9 +164,10 @@ struct FakePlatform {
     FakeSystemLog log;
     FakeClock clock;
     FakeSystemVersion system;
+    FakeCompositor compositor;
 
     Services services() {
-        return Services{&workspace, &pointer, &keys, &layout, &loginItem, &log, &clock, &system};
+        return Services{&workspace, &pointer, &keys, &layout, &loginItem, &log, &clock, &system, &compositor};
     }
 };
 

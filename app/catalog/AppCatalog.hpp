@@ -1,0 +1,47 @@
+#pragma once
+
+#include "kvip/platform/Services.hpp"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace kvip {
+
+// One application the user can choose.
+struct InstalledApp {
+    std::string bundleID;
+    std::string name;
+    std::string url; // the location: the desktop entry's path
+    bool operator==(const InstalledApp&) const = default;
+};
+
+// The installed applications, scanned in the background, plus the running ones.
+class AppCatalog : public QObject {
+    Q_OBJECT
+public:
+    explicit AppCatalog(const Services& services, QObject* parent = nullptr);
+    ~AppCatalog() override;
+
+    const std::vector<InstalledApp>& apps() const { return apps_; }
+    bool refreshing() const { return refreshing_; }
+    std::function<void()> onRefresh;
+
+    void refresh();
+    std::optional<InstalledApp> app(const std::string& bundleID) const;
+    std::vector<InstalledApp> selectableApps() const;
+    // A window-modal file dialog on `window`; reports the chosen application's ID, or none.
+    void chooseOther(QWidget* window, std::function<void(std::optional<std::string>)> completion);
+
+private:
+    Services services_;
+    std::vector<InstalledApp> apps_;
+    bool refreshing_ = false;
+};
+
+} // namespace kvip

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "kvip/core/ShakeAction.hpp"
+#include "kvip/platform/DefaultsDomain.hpp"
+#include "kvip/platform/Services.hpp"
+
+#include <QColor>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kvip {
+
+// Every persisted setting. Each assignment writes its key at once and fires `onChange` once.
+class AppStore {
+public:
+    AppStore(DefaultsDomain& defaults, const Services& services);
+
+    std::function<void()> onChange;
+
+    bool firstLaunch() const { return firstLaunch_; }
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool value);
+    std::int64_t sensitivity() const { return sensitivity_; }
+    void setSensitivity(std::int64_t value);
+    double minDistance() const { return minDistance_; }
+    void setMinDistance(double value);
+    double minSpeed() const { return minSpeed_; }
+    void setMinSpeed(double value);
+    double timeWindow() const { return timeWindow_; }
+    void setTimeWindow(double value);
+    bool glowEnabled() const { return glowEnabled_; }
+    void setGlowEnabled(bool value);
+    const std::string& glowHex() const { return glowHex_; }
+    void setGlowHex(std::string value);
+    const std::vector<ShakeAction>& actions() const { return actions_; }
+    void setActions(std::vector<ShakeAction> value);
+    // In-place edit of the action list; counts as one assignment (one write, one onChange).
+    void editActions(const std::function<void(std::vector<ShakeAction>&)>& edit);
+    const std::vector<std::string>& ignoredBundleIDs() const { return ignoredBundleIDs_; }
+    void setIgnoredBundleIDs(std::vector<std::string> value);
+
+    QColor glowColor() const;
+    void setGlowColor(const QColor& color);
+
+    // Switches the login item; the platform's error goes to the caller unchanged.
+    std::optional<PlatformError> setLaunchAtLogin(bool on);
+
+private:
+    void saveActions();
+    void changed();
+
+    DefaultsDomain& defaults_;
+    Services services_;
+    bool firstLaunch_ = false;
+    bool enabled_ = true;
+    std::int64_t sensitivity_ = 1;
+    double minDistance_ = 100.0;
+    double minSpeed_ = 1.2;
+    double timeWindow_ = 1.2;
+    bool glowEnabled_ = true;
+    std::string glowHex_ = "FF7A1A";
+    std::vector<ShakeAction> actions_;
+    std::vector<std::string> ignoredBundleIDs_;
+};
+
+} // namespace kvip

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "kvip/platform/Services.hpp"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace kvip::ApplicationOpener {
+
+using Completion = std::function<void(std::optional<RunningApplication>, std::optional<PlatformError>)>;
+
+// Brings a running copy to the front or launches the installed one. `completion`, when given,
+// runs exactly once on the main thread (at once when the application is not installed).
+void open(const Services& services, const std::string& bundleID, Completion completion = {});
+
+} // namespace kvip::ApplicationOpener
