@@ -10,7 +10,8 @@
 
 namespace kvip::ActionMatcher {
 
-std::optional<ShakeAction> match(const std::vector<ShakeAction>& actions, ShakeAction::Modifier modifier,
+std::optional<ShakeAction> match(const std::vector<ShakeAction>& actions,
+                                 ShakeAction::Modifier modifier,
                                  const std::unordered_set<std::uint16_t>& heldKeys, bool enabled,
                                  const std::optional<std::string>& frontBundleID,
                                  const std::unordered_set<std::string>& ignored);

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <array>
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,8 +14,8 @@ struct ShakeAction {
     enum class Modifier : std::uint8_t { none, option, command, control };
 
     Modifier modifier = Modifier::none;
-    std::optional<std::uint16_t> keyCode;
-    std::optional<std::string> bundleID;
+    std::optional<std::uint16_t> keyCode = std::nullopt;
+    std::optional<std::string> bundleID = std::nullopt;
 
     bool operator==(const ShakeAction&) const = default;
 

@@ -39,6 +39,10 @@ private:
         double start;
     };
 
+    void updateProgress(double time);
+    bool strokeQualifies(double distance, double time) const;
+    bool completesShake(double time) const;
+
     std::int64_t progress_ = 0;
     std::int64_t direction_ = 0;
     double segmentStartX_ = 0;

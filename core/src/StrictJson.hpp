@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kvip {
+
+// Strict JSON reading and writing shared by the records of the core.
+
+// Deep enough for any record of ours with room for nested members that are ignored.
+inline constexpr int maxJsonDepth = 64;
+
+// Parses a JSON document without throwing. Fails on malformed text, on nesting deeper than
+// maxJsonDepth and on numbers too large for a double. A number written with a fraction or an
+// exponent that is exactly a whole number (7.0, 1e2) is stored as that integer, so that
+// readWholeNumber sees its exact value. A number whose double looks whole although the text is
+// not (7.00000000000000000001), or whose whole value needs more than 64 bits, is stored as NaN
+// so that rounding can never make it pass for a whole number in range.
+std::optional<nlohmann::json> parseJsonDocument(std::string_view text);
+
+// The value of a JSON number that is a whole number within [min, max]; none for anything else.
+std::optional<std::int64_t> readWholeNumber(const nlohmann::json& value, std::int64_t min,
+                                            std::int64_t max);
+
+// Compact text of a document; strings that are not valid UTF-8 get U+FFFD instead of an error.
+std::string writeCompactJson(const nlohmann::json& value);
+
+} // namespace kvip

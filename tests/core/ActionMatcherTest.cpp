@@ -1,0 +1,112 @@
+#include "kvip/core/ActionMatcher.hpp"
+
+#include <gtest/gtest.h>
+
+namespace kvip {
+namespace {
+
+using Modifier = ShakeAction::Modifier;
+
+const ShakeAction optionMForA{Modifier::option, 46, "A"};
+const ShakeAction optionForB{Modifier::option, std::nullopt, "B"};
+const ShakeAction noneForC{Modifier::none, std::nullopt, "C"};
+const ShakeAction optionNoApp{Modifier::option};
+const ShakeAction optionMForB{Modifier::option, 46, "B"};
+const ShakeAction optionKForD{Modifier::option, 40, "D"};
+const ShakeAction commandForB{Modifier::command, std::nullopt, "B"};
+
+struct MatchCase {
+    const char* name;
+    std::vector<ShakeAction> actions;
+    Modifier held;
+    std::unordered_set<std::uint16_t> heldKeys;
+    std::optional<ShakeAction> expected;
+    bool enabled = true;
+    std::optional<std::string> front = std::nullopt;
+};
+
+class MatchTest : public testing::TestWithParam<MatchCase> {};
+
+TEST_P(MatchTest, ChoosesTheAction) {
+    const auto& c = GetParam();
+    const std::unordered_set<std::string> ignored = {"com.example.Game", "com.example.Editor"};
+    EXPECT_EQ(ActionMatcher::match(c.actions, c.held, c.heldKeys, c.enabled, c.front, ignored),
+              c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orderings, MatchTest,
+    testing::Values(
+        MatchCase{"emptyList", {}, Modifier::none, {}, std::nullopt},
+        MatchCase{"disabled", {noneForC}, Modifier::none, {}, std::nullopt, false},
+        MatchCase{
+            "frontIgnored", {noneForC}, Modifier::none, {}, std::nullopt, true, "com.example.Game"},
+        MatchCase{"ignoreIsCaseSensitive",
+                  {noneForC},
+                  Modifier::none,
+                  {},
+                  noneForC,
+                  true,
+                  "com.example.game"},
+        MatchCase{"frontNotIgnored", {noneForC}, Modifier::none, {}, noneForC, true, "x.y"},
+        MatchCase{"letterHeld", {optionMForA, optionForB}, Modifier::option, {46}, optionMForA},
+        MatchCase{"noLetterHeld", {optionMForA, optionForB}, Modifier::option, {}, optionForB},
+        MatchCase{
+            "unusedLetterHeld", {optionMForA, optionForB}, Modifier::option, {40}, optionForB},
+        MatchCase{"letterWinsFromLaterInList",
+                  {optionForB, optionMForA},
+                  Modifier::option,
+                  {46},
+                  optionMForA},
+        MatchCase{"earliestHeldLetterWins",
+                  {optionKForD, optionMForA},
+                  Modifier::option,
+                  {46, 40},
+                  optionKForD},
+        MatchCase{"earliestOfSameLetterWins",
+                  {optionMForA, optionMForB},
+                  Modifier::option,
+                  {46},
+                  optionMForA},
+        MatchCase{
+            "letterOnlyListNeedsTheLetter", {optionMForA}, Modifier::option, {}, std::nullopt},
+        MatchCase{"noneNeedsNoModifier", {noneForC}, Modifier::option, {}, std::nullopt},
+        MatchCase{"noneWhenNoneHeld", {noneForC}, Modifier::none, {}, noneForC},
+        MatchCase{"otherModifierIsNoCandidate", {commandForB}, Modifier::option, {}, std::nullopt},
+        MatchCase{"actionWithoutAppShadowsLater",
+                  {optionNoApp, optionForB},
+                  Modifier::option,
+                  {},
+                  optionNoApp}),
+    [](const auto& info) { return info.param.name; });
+
+struct DuplicateCase {
+    const char* name;
+    std::vector<ShakeAction> actions;
+    std::int64_t index;
+    bool duplicate;
+};
+
+class DuplicateTest : public testing::TestWithParam<DuplicateCase> {};
+
+TEST_P(DuplicateTest, OnlyEarlierEntriesCount) {
+    EXPECT_EQ(ActionMatcher::isDuplicate(GetParam().index, GetParam().actions),
+              GetParam().duplicate);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Combinations, DuplicateTest,
+    testing::Values(DuplicateCase{"firstIsNever", {optionMForA, optionMForB}, 0, false},
+                    DuplicateCase{"negativeIndex", {optionMForA, optionMForB}, -1, false},
+                    DuplicateCase{"indexAtLength", {optionMForA, optionMForB}, 2, false},
+                    DuplicateCase{"emptyList", {}, 0, false},
+                    DuplicateCase{"sameLetter", {optionMForA, optionMForB}, 1, true},
+                    DuplicateCase{"letterAndPlain", {optionMForA, optionForB}, 1, false},
+                    DuplicateCase{"otherModifier", {optionForB, commandForB}, 1, false},
+                    DuplicateCase{"bothPlainOtherApp", {optionNoApp, optionForB}, 1, true},
+                    DuplicateCase{"earlierSeparated", {optionForB, noneForC, optionNoApp}, 2, true},
+                    DuplicateCase{"otherLetter", {optionMForA, optionKForD}, 1, false}),
+    [](const auto& info) { return info.param.name; });
+
+} // namespace
+} // namespace kvip

@@ -1,0 +1,117 @@
+#include "TraceCsv.hpp"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+namespace kvip::replay {
+
+namespace {
+
+constexpr std::string_view header = "time,x,y,event";
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+
+struct EventName {
+    std::string_view name;
+    PointerEvent event;
+};
+constexpr std::array<EventName, 5> eventNames = {{{"move", PointerEvent::move},
+                                                  {"down", PointerEvent::down},
+                                                  {"up", PointerEvent::up},
+                                                  {"scroll", PointerEvent::scroll},
+                                                  {"drag", PointerEvent::drag}}};
+
+std::string_view trim(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+std::vector<std::string_view> splitFields(std::string_view line) {
+    std::vector<std::string_view> fields;
+    std::size_t start = 0;
+    while (true) {
+        const auto comma = line.find(',', start);
+        fields.push_back(trim(line.substr(start, comma - start)));
+        if (comma == std::string_view::npos)
+            return fields;
+        start = comma + 1;
+    }
+}
+
+std::string quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+// The number in a field, or the message that says what is wrong with it.
+std::variant<double, std::string> readNumber(std::string_view name, std::string_view field) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+    if (field.empty() || (error != std::errc() && error != std::errc::result_out_of_range) ||
+        end != field.data() + field.size())
+        return std::string(name) + ": " + quoted(field) + " is not a number";
+    if (error == std::errc::result_out_of_range || !std::isfinite(value))
+        return std::string(name) + ": " + quoted(field) + " is not a finite number";
+    return value;
+}
+
+std::variant<TraceRow, std::string> readRow(std::string_view line) {
+    const auto fields = splitFields(line);
+    if (fields.size() != 4)
+        return "expected 4 fields (time,x,y,event), found " + std::to_string(fields.size());
+    TraceRow row{};
+    double* targets[] = {&row.time, &row.x, &row.y};
+    constexpr std::string_view names[] = {"time", "x", "y"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        auto number = readNumber(names[i], fields[i]);
+        if (auto* message = std::get_if<std::string>(&number))
+            return std::move(*message);
+        *targets[i] = std::get<double>(number);
+    }
+    for (const auto& [name, event] : eventNames) {
+        if (fields[3] == name) {
+            row.event = event;
+            return row;
+        }
+    }
+    return "unknown event " + quoted(fields[3]) + " (expected move, down, up, scroll or drag)";
+}
+
+} // namespace
+
+std::variant<std::vector<TraceRow>, TraceError> parseTraceCsv(std::string_view text) {
+    if (text.starts_with(byteOrderMark))
+        text.remove_prefix(byteOrderMark.size());
+    std::vector<TraceRow> rows;
+    bool headerSeen = false;
+    std::size_t lineNumber = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const auto newline = text.find('\n', start);
+        std::string_view line = text.substr(start, newline - start);
+        start = newline == std::string_view::npos ? text.size() : newline + 1;
+        ++lineNumber;
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        if (trim(line).empty())
+            continue;
+        if (!headerSeen) {
+            const auto fields = splitFields(line);
+            if (fields != std::vector<std::string_view>{"time", "x", "y", "event"})
+                return TraceError{lineNumber, "expected the header " + quoted(header)};
+            headerSeen = true;
+            continue;
+        }
+        auto row = readRow(line);
+        if (auto* message = std::get_if<std::string>(&row))
+            return TraceError{lineNumber, std::move(*message)};
+        rows.push_back(std::get<TraceRow>(row));
+    }
+    if (!headerSeen)
+        return TraceError{1, "missing the header " + quoted(header)};
+    return rows;
+}
+
+} // namespace kvip::replay
