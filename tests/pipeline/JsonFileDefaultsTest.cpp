@@ -1,0 +1,350 @@
+#include "kvip/platform/JsonFileDefaults.hpp"
+
+#include "PipelineFixture.hpp"
+#include "SettingsFileChild.hpp"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cmath>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <limits>
+#include <sys/resource.h>
+
+namespace kvip {
+namespace {
+
+class Domain : public JsonFileDefaults {
+public:
+    using JsonFileDefaults::JsonFileDefaults;
+    using JsonFileDefaults::setValue;
+    using JsonFileDefaults::storedValue;
+};
+
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// Values equal in type and value; NaN equals NaN.
+bool sameValue(const DefaultsValue& a, const DefaultsValue& b) {
+    if (a.index() != b.index()) {
+        return false;
+    }
+    if (auto* da = std::get_if<double>(&a)) {
+        double db = std::get<double>(b);
+        return (std::isnan(*da) && std::isnan(db)) ||
+               (*da == db && std::signbit(*da) == std::signbit(db));
+    }
+    return a == b;
+}
+
+class JsonFileDefaultsTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    QStringList filesInDir() const {
+        return QDir(dir.path() + "/kvip-ai").entryList(QDir::Files | QDir::Hidden);
+    }
+
+    QTemporaryDir dir;
+    QString path = dir.path() + "/kvip-ai/settings.json";
+    fakes::FakeSystemLog log;
+};
+
+TEST_F(JsonFileDefaultsTest, everyTypeSurvivesAReopenExactly) {
+    const std::map<std::string, DefaultsValue> values{
+        {"true", true},
+        {"false", false},
+        {"zero", std::int64_t{0}},
+        {"largest", std::numeric_limits<std::int64_t>::max()},
+        {"smallest", std::numeric_limits<std::int64_t>::min()},
+        {"wholeDouble", 1.0},
+        {"tenth", 0.1},
+        {"negativeZero", -0.0},
+        {"tiny", 5e-324},
+        {"huge", 1.7976931348623157e308},
+        {"nan", std::numeric_limits<double>::quiet_NaN()},
+        {"infinity", std::numeric_limits<double>::infinity()},
+        {"minusInfinity", -std::numeric_limits<double>::infinity()},
+        {"empty", std::string()},
+        {"text", std::string("Æblegrød ⌥ \"quoted\"\n\ttab")},
+        {"digits", std::string("1")},
+        {"actions", Data{R"([{"modifier":"none"},{"modifier":"option","keyCode":46}])"}},
+        {"emptyData", Data{}},
+        {"bytes", Data{std::string("\xff\x00\x01\xc3", 4)}},
+        {"noStrings", std::vector<std::string>{}},
+        {"oneString", std::vector<std::string>{"org.gimp.GIMP"}},
+        {"strings", std::vector<std::string>{"a", "", "ø"}},
+    };
+    {
+        Domain domain(path, log);
+        for (const auto& [key, value] : values) {
+            domain.setValue(key, value);
+        }
+    }
+    Domain reopened(path, log);
+    EXPECT_EQ(reopened.storedKeys().size(), values.size());
+    for (const auto& [key, value] : values) {
+        auto read = reopened.storedValue(key);
+        ASSERT_TRUE(read) << key;
+        EXPECT_TRUE(sameValue(*read, value)) << key;
+    }
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(JsonFileDefaultsTest, theFileIsReadableJsonWithTypedValues) {
+    {
+        Domain domain(path, log);
+        domain.setBool("enabled", true);
+        domain.setDouble("minDistance", 100);
+        domain.setData("actions", Data{R"([{"modifier":"none"}])"});
+    }
+    auto text = QString::fromUtf8(contents(path));
+    EXPECT_TRUE(text.contains(R"("enabled": {)")) << text.toStdString();
+    EXPECT_TRUE(text.contains(R"("bool": true)")) << text.toStdString();
+    EXPECT_TRUE(text.contains(R"("double": 100.0)")) << text.toStdString();
+    EXPECT_TRUE(text.contains(R"("data": "[{\"modifier\":\"none\"}]")")) << text.toStdString();
+    EXPECT_TRUE(text.contains('\n'));
+}
+
+TEST_F(JsonFileDefaultsTest, missingFileIsAnEmptyDomainAndNothingIsCreatedUntilAWrite) {
+    Domain domain(path, log);
+    EXPECT_TRUE(domain.storedKeys().empty());
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(log.lines.empty());
+    domain.setBool("enabled", false);
+    EXPECT_TRUE(domain.sync());
+    EXPECT_TRUE(QFile::exists(path)); // the folder is made on the way
+}
+
+TEST_F(JsonFileDefaultsTest, anAssignmentIsOnDiskWhenTheEventLoopTurnEnds) {
+    Domain domain(path, log);
+    domain.setString("glowHex", "00FF00");
+    domain.setInteger("sensitivity", 0);
+    QCoreApplication::processEvents();
+    Domain other(path, log);
+    EXPECT_EQ(other.stringForKey("glowHex"), "00FF00");
+    EXPECT_EQ(other.integerForKey("sensitivity"), 0);
+    EXPECT_EQ(other.storedKeys().size(), 2u);
+}
+
+TEST_F(JsonFileDefaultsTest, destroyingTheDomainWritesWhatIsPending) {
+    {
+        Domain domain(path, log);
+        domain.setString("glowHex", "123456");
+    }
+    EXPECT_EQ(Domain(path, log).stringForKey("glowHex"), "123456");
+}
+
+TEST_F(JsonFileDefaultsTest, registeredDefaultsAreReadButNeverWritten) {
+    {
+        Domain domain(path, log);
+        domain.registerDefaults({{"enabled", true}, {"timeWindow", 1.2}});
+        domain.setBool("glowEnabled", false);
+        EXPECT_TRUE(domain.boolForKey("enabled"));
+    }
+    Domain reopened(path, log);
+    EXPECT_EQ(reopened.storedKeys(), std::vector<std::string>{"glowEnabled"});
+    EXPECT_FALSE(reopened.holdsAnyValue("enabled"));
+}
+
+class JsonFileDefaultsCorrupt : public JsonFileDefaultsTest,
+                                public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(JsonFileDefaultsCorrupt, isMovedAsideWithOneLogLineAndReadsAsEmpty) {
+    QDir().mkpath(dir.path() + "/kvip-ai");
+    const QByteArray bad(GetParam());
+    writeFile(path, bad);
+
+    Domain domain(path, log);
+    EXPECT_TRUE(domain.storedKeys().empty());
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_TRUE(log.lines[0].starts_with("Kvip AI: ")) << log.lines[0];
+
+    auto files = filesInDir();
+    ASSERT_EQ(files.size(), 1) << files.join(' ').toStdString();
+    EXPECT_TRUE(files[0].startsWith("settings.json.corrupt-")) << files[0].toStdString();
+    EXPECT_TRUE(QString::fromStdString(log.lines[0]).contains(files[0]));
+    const QString aside = dir.path() + "/kvip-ai/" + files[0];
+    EXPECT_EQ(contents(aside), bad);
+
+    // The next write starts a new file and leaves the kept one alone.
+    domain.setBool("enabled", true);
+    ASSERT_TRUE(domain.sync());
+    EXPECT_EQ(Domain(path, log).boolForKey("enabled"), true);
+    EXPECT_EQ(contents(aside), bad);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contents, JsonFileDefaultsCorrupt,
+    ::testing::Values("", "not json", "[]", R"({"version": 1, "values": {"enabled": {"bool": tru)",
+                      R"({"version": 2, "values": {}})", R"({"values": {}})", R"({"version": 1})",
+                      R"({"version": 1, "values": [], "extra": 0})",
+                      R"({"version": 1, "values": {"enabled": true}})",
+                      R"({"version": 1, "values": {"enabled": {"bool": 1}}})",
+                      R"({"version": 1, "values": {"n": {"integer": 1.5}}})",
+                      R"({"version": 1, "values": {"n": {"integer": 9223372036854775808}}})",
+                      R"({"version": 1, "values": {"d": {"double": "1.0"}}})",
+                      R"({"version": 1, "values": {"a": {"stringArray": ["a", 1]}}})",
+                      R"({"version": 1, "values": {"b": {"dataBase64": "!!"}}})",
+                      R"({"version": 1, "values": {"x": {"colour": "red"}}})",
+                      R"({"version": 1, "values": {"x": {"bool": true, "string": "a"}}})"));
+
+TEST_F(JsonFileDefaultsTest, twoCorruptFilesInOneSecondAreBothKept) {
+    QDir().mkpath(dir.path() + "/kvip-ai");
+    writeFile(path, "first");
+    Domain(path, log);
+    writeFile(path, "second");
+    Domain(path, log);
+    EXPECT_EQ(filesInDir().size(), 2);
+    EXPECT_EQ(log.lines.size(), 2u);
+}
+
+TEST_F(JsonFileDefaultsTest, aStrayTemporaryFileFromAnInterruptedWriteIsIgnored) {
+    {
+        Domain domain(path, log);
+        domain.setString("glowHex", "ABCDEF");
+    }
+    const auto good = contents(path);
+    writeFile(path + ".Ab12Cd", good.left(good.size() / 2)); // what a killed writer leaves
+    Domain domain(path, log);
+    EXPECT_EQ(domain.stringForKey("glowHex"), "ABCDEF");
+    EXPECT_TRUE(log.lines.empty());
+}
+
+// Makes writes beyond `bytes` fail as a full disk would, for as long as it lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
+
+private:
+    rlimit saved_{};
+};
+
+TEST_F(JsonFileDefaultsTest, aFailedWriteKeepsTheOldFileAndIsLoggedOncePerRunOfFailures) {
+    Domain domain(path, log);
+    domain.setString("glowHex", "ABCDEF");
+    ASSERT_TRUE(domain.sync());
+    const auto old = contents(path);
+    const std::string big(64 * 1024, 'x');
+    {
+        FileSizeLimit full(4096);
+        domain.setString("big", big);
+        EXPECT_FALSE(domain.sync());
+        domain.setString("glowHex", "000000");
+        EXPECT_FALSE(domain.sync());
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_TRUE(log.lines[0].starts_with("Kvip AI: kunne ikke gemme indstillingerne i " +
+                                         path.toStdString() + ": "))
+        << log.lines[0];
+    EXPECT_EQ(contents(path), old);
+    EXPECT_EQ(filesInDir(), QStringList{"settings.json"});
+    EXPECT_EQ(domain.stringForKey("glowHex"), "000000"); // the program goes on with the new value
+
+    ASSERT_TRUE(domain.sync()); // room again: everything reaches the file
+    Domain reopened(path, log);
+    EXPECT_EQ(reopened.stringForKey("big"), big);
+    EXPECT_EQ(reopened.stringForKey("glowHex"), "000000");
+
+    {
+        FileSizeLimit full(4096);
+        domain.setString("big", big + "y");
+        EXPECT_FALSE(domain.sync());
+    }
+    EXPECT_EQ(log.lines.size(), 2u); // a new run of failures is logged again
+}
+
+// Runs the test program in a writer mode; returns once it has written `line` `count` times.
+class Writer {
+public:
+    Writer(const QStringList& arguments, const char* line, int count) {
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(QCoreApplication::applicationFilePath(), arguments);
+        EXPECT_TRUE(process_.waitForStarted(30000));
+        int seen = 0;
+        QByteArray buffer;
+        while (seen < count && process_.state() == QProcess::Running) {
+            if (!process_.canReadLine() && !process_.waitForReadyRead(30000)) {
+                break;
+            }
+            while (process_.canReadLine()) {
+                seen += process_.readLine().trimmed() == line;
+            }
+        }
+        EXPECT_GE(seen, count);
+    }
+    // SIGKILL: nothing of the writer runs after this.
+    void kill() {
+        process_.kill();
+        EXPECT_TRUE(process_.waitForFinished(30000));
+        EXPECT_EQ(process_.exitStatus(), QProcess::CrashExit);
+    }
+
+private:
+    QProcess process_;
+};
+
+class JsonFileDefaultsKilled : public JsonFileDefaultsTest,
+                               public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(JsonFileDefaultsKilled, loseNothingOnceTheTurnHasEnded) {
+    Writer writer({testing::setAndHangMode, path, GetParam()}, "ready", 1);
+    writer.kill();
+
+    Domain domain(path, log);
+    EXPECT_EQ(domain.storedKeys().size(), testing::sampleValues().size());
+    for (const auto& [key, value] : testing::sampleValues()) {
+        auto read = domain.storedValue(key);
+        ASSERT_TRUE(read) << key;
+        EXPECT_TRUE(sameValue(*read, value)) << key;
+    }
+    EXPECT_TRUE(log.lines.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, JsonFileDefaultsKilled, ::testing::Values("app", "plain"));
+
+TEST_F(JsonFileDefaultsTest, aWriterKilledMidWriteNeverLeavesATornFile) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        Writer writer({testing::rewriteForeverMode, path}, "progress", 2 + attempt);
+        writer.kill();
+
+        Domain domain(path, log);
+        ASSERT_TRUE(log.lines.empty()) << log.lines.front();
+        auto round = domain.integerForKey("round");
+        auto blob = domain.dataForKey("blob");
+        ASSERT_TRUE(blob);
+        // The round is written just before its blob.
+        EXPECT_TRUE(blob->bytes == testing::roundBlob(round) ||
+                    blob->bytes == testing::roundBlob(round - 1))
+            << "round " << round;
+    }
+}
+
+TEST(JsonFileDefaultsPath, followsXdgConfigHome) {
+    auto saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", "/tmp/kvip-config-test");
+    auto path = JsonFileDefaults::standardPath();
+    qputenv("XDG_CONFIG_HOME", saved);
+    EXPECT_EQ(path, "/tmp/kvip-config-test/kvip-ai/settings.json");
+}
+
+} // namespace
+} // namespace kvip
