@@ -38,7 +38,18 @@ public:
     // A window-modal file dialog on `window`; reports the chosen application's ID, or none.
     void chooseOther(QWidget* window, std::function<void(std::optional<std::string>)> completion);
 
+    // Where the file dialog of chooseOther starts: the system's desktop entries.
+    static constexpr const char* startFolder = "/usr/share/applications";
+
 private:
+    void publish(std::vector<InstalledApp> apps);
+    // The entry for an application at a location, named as the platform shows it.
+    std::optional<InstalledApp> appAt(const std::string& bundleID,
+                                      const std::optional<std::string>& location) const;
+    // Adds a chosen application unless it is listed already.
+    void add(const std::string& bundleID, const std::string& location);
+    static void showNotAddedAlert(QWidget* window);
+
     Services services_;
     std::vector<InstalledApp> apps_;
     bool refreshing_ = false;

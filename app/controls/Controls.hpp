@@ -47,6 +47,8 @@ public:
     State state() const { return state_; }
     void setState(State state);
     bool isOn() const { return state_ == State::on; }
+    // The switch's action: reports the state, where anything but on counts as off.
+    void invoke();
     QSize sizeHint() const override;
 
 protected:
@@ -61,8 +63,8 @@ private:
 class CallbackSlider : public QWidget {
     Q_OBJECT
 public:
-    CallbackSlider(double minimum, double maximum, double value, std::function<void(double)> callback,
-                   QWidget* parent = nullptr);
+    CallbackSlider(double minimum, double maximum, double value,
+                   std::function<void(double)> callback, QWidget* parent = nullptr);
     std::function<void(double)> callback;
 
     double minimum() const { return minimum_; }
@@ -82,7 +84,8 @@ private:
 class CallbackColorWell : public QPushButton {
     Q_OBJECT
 public:
-    CallbackColorWell(const QColor& color, std::function<void(QColor)> callback, QWidget* parent = nullptr);
+    CallbackColorWell(const QColor& color, std::function<void(QColor)> callback,
+                      QWidget* parent = nullptr);
     std::function<void(QColor)> callback;
 
     QColor color() const { return color_; }
@@ -100,7 +103,8 @@ private:
 class LetterField : public QLineEdit {
     Q_OBJECT
 public:
-    LetterField(const QString& letter, std::function<void(QString)> onChange, QWidget* parent = nullptr);
+    LetterField(const QString& letter, std::function<void(QString)> onChange,
+                QWidget* parent = nullptr);
     std::function<void(QString)> onChange;
 
     // The letter rule on any text: the first ASCII letter of its upper case, or "".

@@ -4,8 +4,15 @@
 
 #include <QColor>
 #include <QObject>
+#include <memory>
+
+class QTimer;
+class QVariantAnimation;
+class QWidget;
 
 namespace kvip {
+
+class GlowWindow;
 
 // The halo that follows the pointer while it waves.
 class CursorGlow : public QObject {
@@ -24,11 +31,22 @@ public:
     double deadline() const { return deadline_; }
     bool showing() const;
 
+    // For tests: the glow's window (none before the first showing) and whether it breathes.
+    QWidget* window() const;
+    bool breathing() const;
+
 private:
+    void show();
+    void makeWindow();
+    void follow();
+
     Services services_;
     QColor color_ = QColor::fromRgbF(1.0f, 122.0f / 255.0f, 26.0f / 255.0f, 1.0f);
     double deadline_ = 0;
     bool previewing_ = false;
+    std::unique_ptr<GlowWindow> window_;
+    QVariantAnimation* breath_ = nullptr; // made with the window, started per showing
+    QTimer* timer_ = nullptr;             // exists exactly while the glow shows
 };
 
 } // namespace kvip

@@ -1,13 +1,18 @@
 #pragma once
 
 #include "kvip/platform/Services.hpp"
+#include "updates/UpdateAlert.hpp"
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QSslCertificate>
 #include <QString>
+#include <QUrl>
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace kvip {
 
@@ -17,6 +22,9 @@ struct UpdateServer {
     QString host = QStringLiteral(KVIP_UPDATE_HOST);
     int port = -1;
     QList<QSslCertificate> trustedCAs;
+    // Silence allowed between two bytes, and the time a whole check may take.
+    std::chrono::milliseconds transferTimeout{10000};
+    std::chrono::milliseconds deadline{15000};
 };
 
 class UpdateController : public QObject {
@@ -35,7 +43,18 @@ public:
 
     void check();
 
+    // https://HOST/updates.json and https://HOST/#download.
+    QUrl feedURL() const;
+    QUrl downloadPage() const;
+
+    // Shows an alert and returns the index of the button pressed; application-modal message
+    // boxes unless replaced.
+    std::function<int(const UpdateAlert&)> presentAlert;
+
 private:
+    void setChecking(bool checking);
+    void answer(const std::optional<QByteArray>& body);
+
     Services services_;
     UpdateServer server_;
     std::int64_t build_ = 0;

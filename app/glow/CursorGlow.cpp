@@ -1,0 +1,114 @@
+#include "glow/CursorGlow.hpp"
+
+#include "glow/GlowWindow.hpp"
+
+#include <QTimer>
+#include <QVariantAnimation>
+#include <cmath>
+
+namespace kvip {
+
+namespace {
+constexpr double pulseDuration = 0.12;
+constexpr double previewDuration = 2.0;
+constexpr int followInterval = 16; // ms: about 60 Hz
+constexpr qreal restingOpacity = 0.7;
+// The halo's centre sits this far right of and below the pointer's hot spot, over the body of
+// the arrow rather than its tip.
+constexpr double centreRight = 5;
+constexpr double centreBelow = 6;
+} // namespace
+
+CursorGlow::CursorGlow(const Services& services, QObject* parent)
+    : QObject(parent), services_(services) {}
+
+CursorGlow::~CursorGlow() = default;
+
+void CursorGlow::setColor(const QColor& color) {
+    color_ = color;
+    if (window_)
+        window_->setColor(color_);
+}
+
+void CursorGlow::pulse() {
+    previewing_ = false;
+    deadline_ = services_.clock->now() + pulseDuration;
+    show();
+}
+
+void CursorGlow::preview() {
+    previewing_ = true;
+    deadline_ = services_.clock->now() + previewDuration;
+    show();
+}
+
+bool CursorGlow::showing() const {
+    return timer_ != nullptr;
+}
+
+QWidget* CursorGlow::window() const {
+    return window_.get();
+}
+
+bool CursorGlow::breathing() const {
+    return breath_ && breath_->state() == QAbstractAnimation::Running;
+}
+
+void CursorGlow::makeWindow() {
+    window_ = std::make_unique<GlowWindow>(color_);
+    breath_ = new QVariantAnimation(this);
+    breath_->setStartValue(0.5);
+    breath_->setKeyValueAt(0.5, 0.85);
+    breath_->setEndValue(0.5);
+    breath_->setDuration(500); // 0.25 s each way
+    breath_->setLoopCount(-1);
+    connect(breath_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { window_->setHaloOpacity(value.toReal()); });
+}
+
+void CursorGlow::show() {
+    if (!window_)
+        makeWindow();
+    // Already showing: the caller has moved the deadline, and that is all that changes.
+    if (timer_)
+        return;
+
+    // Decided afresh for every showing, so a compositor started later is used.
+    window_->setComposited(services_.compositor && services_.compositor->isActive());
+    follow();
+    if (!services_.workspace->reduceMotion())
+        breath_->start();
+    window_->show();
+    window_->raise();
+
+    timer_ = new QTimer(this);
+    timer_->setTimerType(Qt::PreciseTimer);
+    timer_->setInterval(followInterval);
+    connect(timer_, &QTimer::timeout, this, &CursorGlow::follow);
+    timer_->start();
+}
+
+void CursorGlow::follow() {
+    if (services_.clock->now() >= deadline_) {
+        hide();
+        return;
+    }
+    const Point pointer = services_.pointer->mouseLocation();
+    const int half = GlowWindow::size / 2;
+    window_->move(static_cast<int>(std::lround(pointer.x + centreRight - half)),
+                  static_cast<int>(std::lround(pointer.y + centreBelow - half)));
+}
+
+void CursorGlow::hide() {
+    delete timer_;
+    timer_ = nullptr;
+    if (breath_) {
+        breath_->stop();
+        window_->setHaloOpacity(restingOpacity);
+    }
+    if (window_)
+        window_->hide();
+    previewing_ = false;
+}
+
+} // namespace kvip

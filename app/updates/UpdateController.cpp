@@ -1,0 +1,88 @@
+#include "updates/UpdateController.hpp"
+
+#include "updates/BuildNumber.hpp"
+#include "updates/FeedRequest.hpp"
+
+#include <QPointer>
+
+namespace kvip {
+
+UpdateController::UpdateController(const Services& services, UpdateServer server, QObject* parent)
+    : QObject(parent), presentAlert(presentAlertModally), services_(services),
+      server_(std::move(server)), build_(parseBuildNumber(KVIP_BUILD_NUMBER)) {}
+
+UpdateController::~UpdateController() = default;
+
+QString UpdateController::version() {
+    static const QString installed = QStringLiteral(KVIP_VERSION);
+    return installed;
+}
+
+QUrl UpdateController::feedURL() const {
+    QUrl url;
+    url.setScheme(QStringLiteral("https"));
+    url.setHost(server_.host);
+    url.setPort(server_.port);
+    url.setPath(QStringLiteral("/updates.json"));
+    return url;
+}
+
+QUrl UpdateController::downloadPage() const {
+    auto url = feedURL();
+    url.setPath(QStringLiteral("/"));
+    url.setFragment(QStringLiteral("download"));
+    return url;
+}
+
+void UpdateController::check() {
+    if (checking_) {
+        return;
+    }
+    setChecking(true);
+    // The request is this controller's child and is torn down with it; its report holds the
+    // controller weakly all the same, like every callback into a component.
+    QPointer<UpdateController> controller(this);
+    new FeedRequest(
+        server_, feedURL(),
+        [controller](std::optional<QByteArray> body) {
+            if (controller) {
+                controller->answer(body);
+            }
+        },
+        this);
+}
+
+void UpdateController::setChecking(bool checking) {
+    checking_ = checking;
+    if (onCheckingChanged) {
+        onCheckingChanged(checking);
+    }
+}
+
+void UpdateController::answer(const std::optional<QByteArray>& body) {
+    // Reported before any alert, so the menu and the window are idle while it is open.
+    setChecking(false);
+
+    std::optional<AppRelease> release;
+    if (body) {
+        release = AppRelease::decode(std::string_view(body->constData(), body->size()));
+    }
+    if (!release || !release->isValid()) {
+        presentAlert(UpdateAlert::failure(server_.host));
+        return;
+    }
+    const auto installed = version();
+    if (!release->isNewer(installed.toStdString(), build_)) {
+        presentAlert(UpdateAlert::upToDate(installed));
+        return;
+    }
+    if (!services_.system->meetsMinimumMacOS(release->minimumMacOS)) {
+        presentAlert(UpdateAlert::tooOld(*release, installed));
+        return;
+    }
+    if (presentAlert(UpdateAlert::release(*release, installed, server_.host)) == 0) {
+        services_.workspace->openURL(downloadPage().toString().toStdString());
+    }
+}
+
+} // namespace kvip

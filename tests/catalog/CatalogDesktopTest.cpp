@@ -1,0 +1,142 @@
+// The catalogue on the real Linux backend: desktop entries generated in private XDG folders,
+// read through GIO. Runs inside the desktop fixture (the backend needs an X display).
+
+#include "catalog/AppCatalog.hpp"
+#include "kvip/linux/LinuxPlatform.hpp"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLocale>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace kvip {
+namespace {
+
+QTemporaryDir* folders = nullptr;
+
+QString homeEntries() {
+    return folders->filePath(QStringLiteral("home/applications"));
+}
+QString systemEntries() {
+    return folders->filePath(QStringLiteral("system/applications"));
+}
+
+void writeEntry(const QString& path, const QByteArray& keys) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        throw std::runtime_error("cannot write " + path.toStdString());
+    }
+    file.write("[Desktop Entry]\nType=Application\nExec=true\n" + keys);
+}
+
+// Written before GLib first reads the XDG variables.
+void writeEntries() {
+    writeEntry(homeEntries() + "/org.example.Editor.desktop", "Name=Editor\n");
+    writeEntry(homeEntries() + "/org.example.Shadow.desktop", "Name=Home Shadow\n");
+    writeEntry(homeEntries() + "/org.example.Hidden.desktop", "Name=Hidden\nNoDisplay=true\n");
+    writeEntry(homeEntries() + "/org.example.Bundle.desktop", "Name=Bundle.app Tool\n");
+    writeEntry(homeEntries() + "/vendor/org.example.Nested.desktop", "Name=app 10\n");
+    writeEntry(systemEntries() + "/org.example.Shadow.desktop", "Name=System Shadow\n");
+    writeEntry(systemEntries() + "/org.example.Nine.desktop", "Name=App 9\n");
+}
+
+class CatalogDesktopTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string error;
+        platform = LinuxPlatform::create(&error).release();
+        ASSERT_NE(platform, nullptr) << error;
+    }
+    static void TearDownTestSuite() {
+        delete platform;
+        platform = nullptr;
+    }
+    void SetUp() override {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        catalog = std::make_unique<AppCatalog>(platform->services());
+        catalog->onRefresh = [this] { ++refreshes; };
+    }
+
+    static LinuxPlatform* platform;
+    std::unique_ptr<AppCatalog> catalog;
+    int refreshes = 0;
+};
+
+LinuxPlatform* CatalogDesktopTest::platform = nullptr;
+
+TEST_F(CatalogDesktopTest, ListsTheShownEntriesOnceInNameOrder) {
+    catalog->refresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refreshes == 1; }, 30000));
+    const auto home = homeEntries().toStdString();
+    const auto system = systemEntries().toStdString();
+    EXPECT_EQ(
+        catalog->apps(),
+        (std::vector<InstalledApp>{
+            {"org.example.Nine", "App 9", system + "/org.example.Nine.desktop"},
+            {"vendor-org.example.Nested", "app 10", home + "/vendor/org.example.Nested.desktop"},
+            {"org.example.Bundle", "Bundle Tool", home + "/org.example.Bundle.desktop"},
+            {"org.example.Editor", "Editor", home + "/org.example.Editor.desktop"},
+            {"org.example.Shadow", "Home Shadow", home + "/org.example.Shadow.desktop"},
+        }));
+}
+
+TEST_F(CatalogDesktopTest, FindsApplicationsBeforeAnyScan) {
+    EXPECT_EQ(catalog->app("org.example.Editor"),
+              (InstalledApp{"org.example.Editor", "Editor",
+                            (homeEntries() + "/org.example.Editor.desktop").toStdString()}));
+    EXPECT_EQ(catalog->app("org.example.Missing"), std::nullopt);
+    EXPECT_TRUE(catalog->apps().empty());
+}
+
+TEST_F(CatalogDesktopTest, ChoosingAddsOnlyEntriesTheDesktopCanFindByID) {
+    QWidget window;
+    window.show();
+    const struct {
+        QString file;
+        std::optional<std::string> reported;
+    } cases[] = {
+        {homeEntries() + "/org.example.Editor.desktop", "org.example.Editor"},
+        // The system copy is hidden by the home one: its ID finds another file.
+        {systemEntries() + "/org.example.Shadow.desktop", std::nullopt},
+        {folders->filePath(QStringLiteral("elsewhere.desktop")), std::nullopt},
+    };
+    writeEntry(cases[2].file, "Name=Elsewhere\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        std::optional<std::optional<std::string>> reported;
+        catalog->chooseOther(&window, [&](std::optional<std::string> id) { reported = id; });
+        auto* dialog = window.findChild<QFileDialog*>();
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectFile(c.file);
+        static_cast<QDialog*>(dialog)->accept();
+        ASSERT_TRUE(reported.has_value());
+        EXPECT_EQ(*reported, c.reported);
+        auto* alert = window.findChild<QMessageBox*>();
+        EXPECT_EQ(alert != nullptr, !c.reported.has_value());
+        delete alert;
+        delete dialog;
+    }
+}
+
+} // namespace
+} // namespace kvip
+
+int main(int argc, char** argv) {
+    QTemporaryDir temporary;
+    kvip::folders = &temporary;
+    kvip::writeEntries();
+    qputenv("XDG_DATA_HOME", temporary.filePath(QStringLiteral("home")).toUtf8());
+    qputenv("XDG_DATA_DIRS", temporary.filePath(QStringLiteral("system")).toUtf8());
+    kvip::initializeLinuxBackend();
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

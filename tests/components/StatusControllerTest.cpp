@@ -1,0 +1,241 @@
+#include "status/StatusController.hpp"
+
+#include "QtPrinters.hpp"
+#include "controls/Controls.hpp"
+#include "kvip/fakes/FakePlatform.hpp"
+
+#include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+#include <QWidgetAction>
+#include <gtest/gtest.h>
+
+using namespace kvip;
+
+namespace {
+
+constexpr char claudeID[] = "org.example.Claude";
+constexpr char claudeEntry[] = "/usr/share/applications/org.example.Claude.desktop";
+
+class StatusControllerTest : public testing::Test {
+protected:
+    StatusControllerTest() {
+        platform.workspace.locations[claudeID] = claudeEntry;
+        platform.workspace.displayNames[claudeEntry] = "Claude";
+        store.onChange = [this] { controller.update(); }; // as the shell does
+    }
+
+    fakes::FakePlatform platform;
+    fakes::InMemoryDefaults defaults;
+    AppStore store{defaults, platform.services()};
+    AppCatalog catalog{platform.services()};
+    StatusController controller{store, catalog, platform.services()};
+
+    QMenu& plain() { return *controller.contextMenu(); }
+    QMenu& popup() { return *controller.popupMenu(); }
+
+    void openPopup() {
+        popup().popup(QPoint(100, 100));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return popup().isVisible(); }, 5000));
+    }
+    // The menu has been rebuilt after closing once its first action is another object.
+    bool waitForRebuild(QMenu& menu, QAction* before) {
+        return QTest::qWaitFor([&] { return menu.actions().value(0) != before; }, 5000);
+    }
+};
+
+// The menu as lines: "---" for a separator, "[view]" for a drawn row, "(off)" for disabled.
+QStringList outline(const QMenu& menu) {
+    QStringList lines;
+    for (QAction* action : menu.actions()) {
+        QString line = action->isSeparator() ? QStringLiteral("---") : action->text();
+        if (qobject_cast<QWidgetAction*>(action))
+            line = QStringLiteral("[view]");
+        if (!action->isSeparator() && !action->isEnabled())
+            line += QStringLiteral(" (off)");
+        if (action->isCheckable())
+            line += action->isChecked() ? QStringLiteral(" [x]") : QStringLiteral(" [ ]");
+        lines << line;
+    }
+    return lines;
+}
+
+QWidget* view(const QMenu& menu, int index) {
+    auto* action = qobject_cast<QWidgetAction*>(menu.actions().value(index));
+    return action ? action->defaultWidget() : nullptr;
+}
+
+QStringList labelTexts(const QWidget* row) {
+    QStringList texts;
+    for (const QLabel* label : row->findChildren<QLabel*>())
+        if (!label->text().isEmpty())
+            texts << label->text();
+    return texts;
+}
+
+QColor iconPixel(const QIcon& icon, int size, QPoint at) {
+    return icon.pixmap(size, size).toImage().pixelColor(at);
+}
+
+QAction* actionNamed(const QMenu& menu, const QString& text) {
+    for (QAction* action : menu.actions())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(StatusControllerTest, WithNoActionsTheTwoSeparatorsMeet) {
+    store.setActions({});
+    EXPECT_EQ(outline(plain()),
+              (QStringList{"Kvip AI (off)", "Aktiv · lytter efter shake (off)", "Aktiv [x]", "---",
+                           "---", "Indstillinger…", "Søg efter opdateringer…", "Afslut Kvip AI"}));
+    EXPECT_EQ(outline(popup()), (QStringList{"[view]", "---", "---", "Indstillinger…",
+                                             "Søg efter opdateringer…", "Afslut Kvip AI"}));
+    EXPECT_EQ(actionNamed(plain(), "Indstillinger…")->shortcut(),
+              QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    EXPECT_EQ(actionNamed(plain(), "Afslut Kvip AI")->shortcut(),
+              QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    QWidget* header = view(popup(), 0);
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->size(), QSize(304, 58));
+    EXPECT_EQ(labelTexts(header), (QStringList{"Kvip AI", "Aktiv · lytter efter shake"}));
+    auto* toggle = header->findChild<CallbackSwitch*>();
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_TRUE(toggle->isOn());
+    EXPECT_EQ(toggle->accessibleName(), "Aktiv");
+}
+
+TEST_F(StatusControllerTest, ShowsEachActionWithItsApplication) {
+    store.setActions({
+        ShakeAction{ShakeAction::Modifier::none, std::nullopt, std::nullopt},
+        ShakeAction{ShakeAction::Modifier::option, std::nullopt, "org.example.Gone"},
+        ShakeAction{ShakeAction::Modifier::command, std::nullopt, claudeID},
+    });
+    EXPECT_EQ(outline(plain()).mid(4, 3),
+              (QStringList{"kvip → Ingen", "⌥ + kvip → Ikke installeret", "⌘ + kvip → Claude"}));
+
+    const QImage dashed = dashedAppIcon().pixmap(16, 16).toImage();
+    const QList<QAction*> plainRows = plain().actions().mid(4, 3);
+    EXPECT_EQ(plainRows[0]->icon().pixmap(16, 16).toImage(), dashed);
+    EXPECT_EQ(plainRows[1]->icon().pixmap(16, 16).toImage(), dashed);
+    EXPECT_EQ(plainRows[2]->icon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::darkCyan));
+    for (QAction* row : plainRows)
+        EXPECT_TRUE(row->isEnabled());
+    // The installed app is found through the workspace although the catalogue has not scanned.
+    EXPECT_TRUE(catalog.apps().empty());
+    EXPECT_EQ(platform.workspace.iconRequests.back(), claudeEntry);
+
+    struct Expected {
+        QStringList texts;
+        QString accessible;
+    };
+    const Expected expected[] = {
+        {{"kvip", "Ingen"}, "kvip → Ingen"},
+        {{"⌥ + kvip", "Ikke installeret"}, "⌥ + kvip → Ikke installeret"},
+        {{"⌘ + kvip", "Claude"}, "⌘ + kvip → Claude"},
+    };
+    for (int i = 0; i < 3; ++i) {
+        QWidget* row = view(popup(), 2 + i);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->size(), QSize(304, 28));
+        EXPECT_EQ(labelTexts(row), expected[i].texts);
+        EXPECT_EQ(row->accessibleName(), expected[i].accessible);
+        EXPECT_EQ(row->graphicsEffect(), nullptr); // not dimmed while on
+    }
+    const QLabel* claudeIcon = view(popup(), 4)->findChildren<QLabel*>().value(1);
+    EXPECT_EQ(claudeIcon->pixmap().toImage().pixelColor(8, 8), QColor(Qt::darkCyan));
+}
+
+TEST_F(StatusControllerTest, CutsLongNamesAtTheEnd) {
+    platform.workspace.displayNames[claudeEntry] = "Claude med et meget langt navn til menuen";
+    store.setActions({ShakeAction{ShakeAction::Modifier::option, std::nullopt, claudeID}});
+    QWidget* row = view(popup(), 2);
+    const QString shown = labelTexts(row).value(1);
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_EQ(row->accessibleName(), "⌥ + kvip → Claude med et meget langt navn til menuen");
+}
+
+TEST_F(StatusControllerTest, IconTooltipAndStarFollowTheDetector) {
+    const QIcon on = controller.icon();
+    EXPECT_TRUE(on.availableSizes().contains(QSize(18, 18)));
+    EXPECT_TRUE(on.availableSizes().contains(QSize(36, 36)));
+    EXPECT_EQ(controller.toolTip(), "Kvip AI · Aktiv");
+    const QColor green = iconPixel(on, 36, {28, 8});
+    EXPECT_GT(green.green(), 150);
+    EXPECT_LT(green.red(), 100);
+    // The arrow is drawn in the palette's text colour.
+    EXPECT_EQ(iconPixel(on, 36, {6, 12}).rgb(),
+              QGuiApplication::palette().color(QPalette::WindowText).rgb());
+
+    controller.update(); // nothing changed: the icon is not drawn again
+    EXPECT_EQ(controller.icon().cacheKey(), on.cacheKey());
+
+    store.setEnabled(false);
+    EXPECT_EQ(controller.toolTip(), "Kvip AI · Slået fra");
+    const QColor red = iconPixel(controller.icon(), 36, {28, 8});
+    EXPECT_GT(red.red(), 150);
+    EXPECT_LT(red.green(), 100);
+}
+
+TEST_F(StatusControllerTest, DimsTheRowsWhileOff) {
+    store.setActions({ShakeAction{ShakeAction::Modifier::option, std::nullopt, claudeID}});
+    store.setEnabled(false);
+    auto* dim = qobject_cast<QGraphicsOpacityEffect*>(view(popup(), 2)->graphicsEffect());
+    ASSERT_NE(dim, nullptr);
+    EXPECT_DOUBLE_EQ(dim->opacity(), 0.45);
+    EXPECT_EQ(labelTexts(view(popup(), 0)).value(1), "Slået fra");
+    EXPECT_FALSE(view(popup(), 0)->findChild<CallbackSwitch*>()->isOn());
+    EXPECT_EQ(outline(plain()).mid(1, 2), (QStringList{"Slået fra (off)", "Aktiv [ ]"}));
+}
+
+TEST_F(StatusControllerTest, AnOpenMenuIsRebuiltOnlyAfterItCloses) {
+    store.setActions({});
+    openPopup();
+    EXPECT_TRUE(controller.tracking());
+    QAction* const firstPopup = popup().actions().first();
+    QAction* const firstPlain = plain().actions().first();
+    controller.checkingUpdates = true;
+    controller.update();
+    store.setEnabled(false);
+    EXPECT_EQ(popup().actions().first(), firstPopup);
+    EXPECT_EQ(plain().actions().first(), firstPlain);
+    EXPECT_EQ(controller.toolTip(), "Kvip AI · Slået fra"); // these follow at once
+
+    popup().close();
+    EXPECT_FALSE(controller.tracking());
+    EXPECT_EQ(popup().actions().first(), firstPopup); // not inside the closing itself
+    ASSERT_TRUE(waitForRebuild(popup(), firstPopup));
+    EXPECT_EQ(outline(plain()).mid(6, 1), QStringList{"Søger efter opdateringer… (off)"});
+    EXPECT_EQ(outline(popup()).mid(4, 1), QStringList{"Søger efter opdateringer… (off)"});
+}
+
+TEST_F(StatusControllerTest, TheSwitchTurnsDetectionOffAndClosesTheMenu) {
+    store.setActions({ShakeAction{ShakeAction::Modifier::option, std::nullopt, claudeID}});
+    openPopup();
+    QAction* const before = popup().actions().first();
+    view(popup(), 0)->findChild<CallbackSwitch*>()->click();
+    EXPECT_FALSE(store.enabled());
+    EXPECT_FALSE(popup().isVisible());
+    ASSERT_TRUE(waitForRebuild(popup(), before));
+    EXPECT_EQ(labelTexts(view(popup(), 0)).value(1), "Slået fra");
+    EXPECT_FALSE(view(popup(), 0)->findChild<CallbackSwitch*>()->isOn());
+    EXPECT_NE(view(popup(), 2)->graphicsEffect(), nullptr);
+    EXPECT_EQ(controller.toolTip(), "Kvip AI · Slået fra");
+}
+
+TEST_F(StatusControllerTest, CommandsReachTheirCallbacks) {
+    int settings = 0, updates = 0;
+    controller.showSettings = [&] { ++settings; };
+    controller.checkUpdates = [&] { ++updates; };
+    actionNamed(plain(), "Indstillinger…")->trigger();
+    actionNamed(popup(), "Søg efter opdateringer…")->trigger();
+    actionNamed(plain(), "Aktiv")->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !store.enabled(); }, 5000));
+    EXPECT_EQ(settings, 1);
+    EXPECT_EQ(updates, 1);
+}

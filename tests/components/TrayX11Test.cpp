@@ -1,0 +1,85 @@
+// Runs inside the desktop fixture, one tray situation per process: Qt chooses between a
+// StatusNotifierItem and an XEmbed tray once per process.
+
+#include "FakeStatusNotifierWatcher.hpp"
+#include "QtPrinters.hpp"
+#include "kvip/fakes/FakePlatform.hpp"
+#include "status/StatusController.hpp"
+#include "status/TrayHost.hpp"
+
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace kvip;
+using namespace std::chrono_literals;
+using kvip::testing::WatcherOnTheBus;
+
+namespace {
+
+struct Program {
+    fakes::FakePlatform platform;
+    fakes::InMemoryDefaults defaults;
+    AppStore store{defaults, platform.services()};
+    AppCatalog catalog{platform.services()};
+    StatusController controller{store, catalog, platform.services()};
+};
+
+bool waitFor(const std::function<bool()>& condition, int ms = 10000) {
+    return QTest::qWaitFor(condition, ms);
+}
+
+} // namespace
+
+TEST(TrayStatusNotifierTest, MakesTheItemAtOnceWhenAHostIsRegistered) {
+    WatcherOnTheBus bus(true);
+    ASSERT_TRUE(bus.registered());
+    Program program;
+    ASSERT_TRUE(waitFor([&] { return program.controller.trayIcon() != nullptr; }, 5000));
+    // Qt chose the StatusNotifierItem and registered it with the watcher.
+    ASSERT_TRUE(waitFor([&] { return !bus.watcher().items().isEmpty(); }));
+    EXPECT_EQ(program.controller.trayIcon()->contextMenu(), program.controller.contextMenu());
+    EXPECT_EQ(program.controller.trayIcon()->toolTip(), "Kvip AI · Aktiv");
+}
+
+TEST(TrayHostTest, WaitsForAHostThatRegistersAfterItsWatcher) {
+    fakes::FakeSystemLog log;
+    TrayHost host(&log, 60s);
+    int ready = 0;
+    host.onReady = [&] { ++ready; };
+    WatcherOnTheBus bus(false);
+    QTest::qWait(300);
+    EXPECT_EQ(ready, 0);
+    bus.registerHost();
+    EXPECT_TRUE(waitFor([&] { return ready == 1; }));
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST(TrayNoHostTest, RunsOnWithOneLogLineWhenNoTrayAppears) {
+    fakes::FakeSystemLog log;
+    TrayHost host(&log, 200ms);
+    int ready = 0;
+    host.onReady = [&] { ++ready; };
+    EXPECT_TRUE(waitFor([&] { return ready == 1; }));
+    QTest::qWait(300);
+    EXPECT_EQ(ready, 1);
+    EXPECT_EQ(log.lines, std::vector<std::string>{
+                             "Kvip AI: no system tray; run kvip-ai again to open the settings"});
+}
+
+TEST(TrayXEmbedTest, DocksInAnXEmbedTrayAfterTheGracePeriod) {
+    Program program;
+    EXPECT_EQ(program.controller.trayIcon(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return program.controller.trayIcon() != nullptr; }, 20000));
+    QSystemTrayIcon& tray = *program.controller.trayIcon();
+    EXPECT_TRUE(QSystemTrayIcon::isSystemTrayAvailable());
+    ASSERT_TRUE(waitFor([&] { return tray.geometry().isValid() && !tray.geometry().isEmpty(); }));
+    EXPECT_TRUE(program.platform.log.lines.empty());
+
+    // The tray's Trigger (a left click) opens the drawn popup at the pointer.
+    emit tray.activated(QSystemTrayIcon::Trigger);
+    ASSERT_TRUE(waitFor([&] { return program.controller.popupMenu()->isVisible(); }));
+    EXPECT_TRUE(program.controller.tracking());
+    program.controller.popupMenu()->close();
+}

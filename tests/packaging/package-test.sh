@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# package-test.sh BUILD_DIR SOURCE_DIR
+# 1. `cmake --install` into a staging root; the desktop entry and the AppStream metainfo validate.
+# 2. CPack builds the Debian package; its contents are unpacked into a temporary root and the
+#    installed `kvip-ai --version` and `kvip-replay` (on the sample trace) run from there.
+set -euo pipefail
+build=$1 source=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+DESTDIR=$work/stage cmake --install "$build" --prefix /usr >/dev/null
+stage=$work/stage/usr
+desktop-file-validate "$stage/share/applications/dk.kvip.KvipAI.desktop"
+appstreamcli validate --no-net --pedantic "$stage/share/metainfo/dk.kvip.KvipAI.metainfo.xml" >/dev/null ||
+  appstreamcli validate --no-net "$stage/share/metainfo/dk.kvip.KvipAI.metainfo.xml"
+test -s "$stage/share/icons/hicolor/scalable/apps/dk.kvip.KvipAI.svg"
+test -x "$stage/bin/kvip-ai"
+test -x "$stage/bin/kvip-replay"
+
+(cd "$work" && cpack --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null)
+deb=$(ls "$work"/package/kvip-ai_*.deb)
+dpkg-deb --info "$deb" | grep -q 'Package: kvip-ai'
+dpkg-deb --contents "$deb" | grep -q './usr/bin/kvip-ai'
+dpkg-deb -x "$deb" "$work/root"
+
+version=$("$work/root/usr/bin/kvip-ai" --version)
+echo "$version"
+grep -q "$(sed -n 's/^project(KvipAI VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")" <<<"$version"
+
+replay=$("$work/root/usr/bin/kvip-replay" "$source/tools/replay/samples/sample-trace.csv")
+echo "$replay" | tail -n 1
+grep -q '^shakes: [1-9]' <<<"$(tail -n 1 <<<"$replay")"
