@@ -1,0 +1,171 @@
+#include "DesktopEntryIndex.hpp"
+
+#include "XdgPaths.hpp"
+
+#include <algorithm>
+#include <utility>
+
+namespace kvip {
+
+namespace {
+
+std::string folded(const std::string& text) {
+    glib::String value(g_utf8_casefold(text.c_str(), -1));
+    return value.get();
+}
+
+std::string baseName(const std::string& program) {
+    const auto slash = program.rfind('/');
+    return slash == std::string::npos ? program : program.substr(slash + 1);
+}
+
+// The rank of the applications folder holding `path`: 0 for the data home, then each data dir.
+std::size_t folderRank(const std::vector<std::string>& folders, const std::string& path) {
+    for (std::size_t rank = 0; rank < folders.size(); ++rank)
+        if (path.starts_with(folders[rank]))
+            return rank;
+    return folders.size();
+}
+
+std::shared_ptr<const DesktopEntryIndex::Snapshot> scanAll() {
+    std::vector<std::shared_ptr<const DesktopEntry>> found;
+    GList* all = g_app_info_get_all();
+    for (GList* item = all; item; item = item->next)
+        if (G_IS_DESKTOP_APP_INFO(item->data))
+            found.push_back(DesktopEntry::from(G_DESKTOP_APP_INFO(item->data)));
+    g_list_free_full(all, g_object_unref);
+    // GIO lists each ID once, from the folder that wins, but not in the folders' order.
+    std::vector<std::string> folders;
+    for (const std::string& folder : xdg::applicationFolders())
+        folders.push_back(folder + "/");
+    std::stable_sort(found.begin(), found.end(), [&](const auto& a, const auto& b) {
+        return folderRank(folders, a->path) < folderRank(folders, b->path);
+    });
+
+    auto snapshot = std::make_shared<DesktopEntryIndex::Snapshot>();
+    for (auto& entry : found) {
+        if (entry->id.empty() || snapshot->byID.contains(entry->id))
+            continue;
+        const std::size_t index = snapshot->entries.size();
+        snapshot->entries.push_back(entry);
+        snapshot->byID.emplace(entry->id, index);
+        snapshot->byPath.emplace(entry->path, index);
+        if (!entry->startupWMClass.empty())
+            snapshot->byStartupWMClass[entry->startupWMClass].push_back(index);
+        snapshot->byFoldedID[folded(entry->id)].push_back(index);
+        if (!entry->executable.empty())
+            snapshot->byExecutableName[baseName(entry->executable)].push_back(index);
+    }
+    return snapshot;
+}
+
+} // namespace
+
+const DesktopEntry*
+DesktopEntryIndex::Snapshot::find(const std::unordered_map<std::string, std::size_t>& map,
+                                  const std::string& key) const {
+    const auto found = map.find(key);
+    return found == map.end() ? nullptr : entries[found->second].get();
+}
+
+DesktopEntryIndex::DesktopEntryIndex() {
+    monitor_ = g_app_info_monitor_get();
+    changedHandler_ =
+        g_signal_connect(monitor_, "changed", G_CALLBACK(&DesktopEntryIndex::onChanged), this);
+    scanInBackground();
+}
+
+DesktopEntryIndex::~DesktopEntryIndex() {
+    g_signal_handler_disconnect(monitor_, changedHandler_);
+    g_object_unref(monitor_);
+    {
+        std::lock_guard lock(mutex_);
+        scanAgain_ = false;
+    }
+    if (worker_.joinable())
+        worker_.join();
+}
+
+void DesktopEntryIndex::onChanged(GAppInfoMonitor*, gpointer self) {
+    static_cast<DesktopEntryIndex*>(self)->scanInBackground();
+}
+
+void DesktopEntryIndex::scanInBackground() {
+    std::unique_lock lock(mutex_);
+    if (scanning_) {
+        scanAgain_ = true;
+        return;
+    }
+    scanning_ = true;
+    lock.unlock();
+    if (worker_.joinable())
+        worker_.join(); // the previous worker has left its loop already
+    worker_ = std::thread([this] {
+        std::unique_lock lock(mutex_);
+        do {
+            scanAgain_ = false;
+            lock.unlock();
+            auto snapshot = scanAll();
+            lock.lock();
+            // The old snapshot is released after the lock: freeing it takes a while.
+            snapshot = std::exchange(current_, std::move(snapshot));
+            published_.notify_all();
+            lock.unlock();
+            snapshot.reset();
+            lock.lock();
+        } while (scanAgain_);
+        scanning_ = false;
+    });
+}
+
+void DesktopEntryIndex::publish(std::shared_ptr<const Snapshot> snapshot) {
+    std::unique_lock lock(mutex_);
+    // The old snapshot is released after the lock: freeing it takes a while.
+    snapshot = std::exchange(current_, std::move(snapshot));
+    published_.notify_all();
+    lock.unlock();
+}
+
+std::shared_ptr<const DesktopEntryIndex::Snapshot> DesktopEntryIndex::snapshot() {
+    std::unique_lock lock(mutex_);
+    published_.wait(lock, [this] { return current_ != nullptr; });
+    return current_;
+}
+
+std::shared_ptr<const DesktopEntryIndex::Snapshot> DesktopEntryIndex::rescan() {
+    auto snapshot = scanAll();
+    publish(snapshot);
+    return snapshot;
+}
+
+std::shared_ptr<const DesktopEntry> DesktopEntryIndex::entry(const std::string& id) {
+    if (id.empty())
+        return nullptr;
+    std::shared_ptr<const Snapshot> known;
+    {
+        std::lock_guard lock(mutex_);
+        known = current_;
+    }
+    if (known) {
+        if (const auto found = known->byID.find(id); found != known->byID.end())
+            return known->entries[found->second];
+    }
+    glib::Object<GDesktopAppInfo> info(g_desktop_app_info_new((id + ".desktop").c_str()));
+    return info ? DesktopEntry::from(info.get(), id) : nullptr;
+}
+
+std::shared_ptr<const DesktopEntry> DesktopEntryIndex::entryAt(const std::string& path) {
+    std::shared_ptr<const Snapshot> known;
+    {
+        std::lock_guard lock(mutex_);
+        known = current_;
+    }
+    if (known) {
+        if (const auto found = known->byPath.find(path); found != known->byPath.end())
+            return known->entries[found->second];
+    }
+    glib::Object<GDesktopAppInfo> info(g_desktop_app_info_new_from_filename(path.c_str()));
+    return info ? DesktopEntry::from(info.get()) : nullptr;
+}
+
+} // namespace kvip

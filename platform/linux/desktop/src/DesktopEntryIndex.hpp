@@ -1,0 +1,66 @@
+#pragma once
+
+#include "DesktopEntry.hpp"
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace kvip {
+
+// Every desktop entry GIO resolves, kept as an immutable snapshot that lookups read without
+// touching GIO. GIO serialises its scans and lookups behind one global lock, so a lookup made
+// while anything scans would otherwise wait for the whole scan (up to several hundred ms).
+// A new snapshot is scanned in the background when GIO reports a change.
+class DesktopEntryIndex {
+public:
+    struct Snapshot {
+        std::vector<std::shared_ptr<const DesktopEntry>> entries; // precedence order
+        std::unordered_map<std::string, std::size_t> byID;
+        std::unordered_map<std::string, std::size_t> byPath;
+        std::unordered_map<std::string, std::vector<std::size_t>> byStartupWMClass;
+        std::unordered_map<std::string, std::vector<std::size_t>> byFoldedID;
+        std::unordered_map<std::string, std::vector<std::size_t>> byExecutableName;
+
+        const DesktopEntry* find(const std::unordered_map<std::string, std::size_t>& map,
+                                 const std::string& key) const;
+    };
+
+    // Make on the thread that runs the GLib main context (the Qt main thread): GIO's change
+    // monitor reports there. Starts the first scan in the background.
+    DesktopEntryIndex();
+    ~DesktopEntryIndex();
+    DesktopEntryIndex(const DesktopEntryIndex&) = delete;
+    DesktopEntryIndex& operator=(const DesktopEntryIndex&) = delete;
+
+    // The entry with this ID, or null. Known IDs never wait for a scan; an ID the snapshot
+    // lacks (or any ID before the first snapshot) is asked of GIO directly.
+    std::shared_ptr<const DesktopEntry> entry(const std::string& id);
+    // The entry read from the file at `path` (the winning entry when GIO resolves an ID to
+    // it), or null when the file is no valid application entry.
+    std::shared_ptr<const DesktopEntry> entryAt(const std::string& path);
+    // The current snapshot; waits for the first scan when none has finished.
+    std::shared_ptr<const Snapshot> snapshot();
+    // Scans now on the calling thread (any thread) and publishes the result.
+    std::shared_ptr<const Snapshot> rescan();
+
+private:
+    static void onChanged(GAppInfoMonitor*, gpointer self);
+    void scanInBackground();
+    void publish(std::shared_ptr<const Snapshot> snapshot);
+
+    std::mutex mutex_;
+    std::condition_variable published_;
+    std::shared_ptr<const Snapshot> current_;
+    bool scanning_ = false;
+    bool scanAgain_ = false;
+    std::thread worker_;
+    GAppInfoMonitor* monitor_ = nullptr;
+    gulong changedHandler_ = 0;
+};
+
+} // namespace kvip

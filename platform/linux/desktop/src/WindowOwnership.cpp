@@ -1,0 +1,164 @@
+#include "WindowOwnership.hpp"
+
+#include "ProcessFacts.hpp"
+#include "XdgPaths.hpp"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+namespace kvip {
+
+namespace {
+
+constexpr int maxTransientDepth = 8;
+
+std::string folded(const std::string& text) {
+    glib::String value(g_utf8_casefold(text.c_str(), -1));
+    return value.get();
+}
+
+std::string baseName(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Where an entry's Exec program lives, links resolved, as the process's executable reads.
+std::optional<std::string> resolvedProgram(const std::string& program) {
+    glib::String found(g_find_program_in_path(program.c_str()));
+    char resolved[PATH_MAX];
+    if (!found || !realpath(found.get(), resolved))
+        return std::nullopt;
+    return std::string(resolved);
+}
+
+std::string withoutSuffix(std::string id) {
+    if (id.ends_with(".desktop"))
+        id.resize(id.size() - std::string_view(".desktop").size());
+    return id;
+}
+
+} // namespace
+
+WindowOwnership::WindowOwnership(EwmhWindows& windows, DesktopEntryIndex& entries,
+                                 const LaunchRecords& launches)
+    : windows_(windows), entries_(entries), launches_(launches) {}
+
+WindowFacts WindowOwnership::evidenceWindow(const WindowFacts& window) {
+    WindowFacts current = window;
+    for (int depth = 0; depth < maxTransientDepth; ++depth) {
+        const xcb_window_t owner = current.transientFor;
+        if (owner == XCB_WINDOW_NONE || owner == current.window ||
+            owner == windows_.connection().root())
+            break;
+        WindowFacts facts = windows_.facts(owner);
+        if (!facts.exists)
+            break;
+        current = std::move(facts);
+    }
+    return current;
+}
+
+std::optional<std::string> WindowOwnership::known(const std::string& id) {
+    if (id.empty() || !entries_.entry(id))
+        return std::nullopt;
+    return id;
+}
+
+std::optional<std::string> WindowOwnership::namedID(const WindowFacts& window) {
+    if (!window.kdeDesktopFile.empty()) {
+        const auto id = window.kdeDesktopFile.front() == '/'
+                            ? xdg::desktopIDForPath(window.kdeDesktopFile)
+                            : withoutSuffix(window.kdeDesktopFile);
+        if (id)
+            if (auto found = known(*id))
+                return found;
+    }
+    if (auto found = known(window.gtkApplicationID))
+        return found;
+    if (!window.pid)
+        return std::nullopt;
+    const int pid = *window.pid;
+    for (const auto& sandboxID : {process::flatpakID(pid), process::snapID(pid)})
+        if (sandboxID)
+            if (auto found = known(*sandboxID))
+                return found;
+    if (auto launched = launches_.idFor(pid))
+        return launched;
+    const auto launchedPID = process::environmentVariable(pid, "GIO_LAUNCHED_DESKTOP_FILE_PID");
+    if (launchedPID && *launchedPID == std::to_string(pid)) {
+        if (const auto path = process::environmentVariable(pid, "GIO_LAUNCHED_DESKTOP_FILE")) {
+            if (const auto entry = entries_.entryAt(*path); entry && !entry->id.empty())
+                return entry->id;
+            if (const auto id = xdg::desktopIDForPath(*path))
+                return known(*id);
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<std::size_t> WindowOwnership::claimants(const DesktopEntryIndex::Snapshot& snapshot,
+                                                    const WindowFacts& window) {
+    const auto lookUp = [](const auto& map, const std::string& key) {
+        const auto found = key.empty() ? map.end() : map.find(key);
+        return found == map.end() ? std::vector<std::size_t>{} : found->second;
+    };
+    const auto exact = [&](const std::string& key) {
+        const auto found = key.empty() ? snapshot.byID.end() : snapshot.byID.find(key);
+        return found == snapshot.byID.end() ? std::vector<std::size_t>{}
+                                            : std::vector{found->second};
+    };
+    const auto foldedID = [&](const std::string& key) {
+        return key.empty() ? std::vector<std::size_t>{} : lookUp(snapshot.byFoldedID, folded(key));
+    };
+    const auto merged = [&](std::vector<std::size_t> first,
+                            const std::vector<std::size_t>& second) {
+        for (std::size_t index : second)
+            if (std::find(first.begin(), first.end(), index) == first.end())
+                first.push_back(index);
+        return first;
+    };
+    for (const auto& claims : {lookUp(snapshot.byStartupWMClass, window.instance),
+                               lookUp(snapshot.byStartupWMClass, window.windowClass),
+                               merged(exact(window.instance), exact(window.windowClass)),
+                               merged(foldedID(window.instance), foldedID(window.windowClass))})
+        if (!claims.empty())
+            return claims;
+    const auto executable = window.pid ? process::executable(*window.pid) : std::nullopt;
+    std::vector<std::size_t> byProgram;
+    if (executable)
+        for (std::size_t index : lookUp(snapshot.byExecutableName, baseName(*executable)))
+            if (resolvedProgram(snapshot.entries[index]->executable) == executable)
+                byProgram.push_back(index);
+    return byProgram;
+}
+
+std::optional<std::string> WindowOwnership::bestID(const WindowFacts& window) {
+    const WindowFacts evidence = evidenceWindow(window);
+    if (!evidence.exists)
+        return std::nullopt;
+    if (auto named = namedID(evidence))
+        return named;
+    const auto snapshot = entries_.snapshot();
+    const auto claims = claimants(*snapshot, evidence);
+    // The index lists entries in precedence order, so the smallest index wins.
+    if (claims.empty())
+        return std::nullopt;
+    return snapshot->entries[*std::min_element(claims.begin(), claims.end())]->id;
+}
+
+bool WindowOwnership::couldBelongTo(const WindowFacts& window, const std::string& id) {
+    const WindowFacts evidence = evidenceWindow(window);
+    if (!evidence.exists)
+        return false;
+    if (const auto named = namedID(evidence))
+        return *named == id;
+    const auto snapshot = entries_.snapshot();
+    const auto found = snapshot->byID.find(id);
+    if (found == snapshot->byID.end())
+        return false;
+    const auto claims = claimants(*snapshot, evidence);
+    return std::find(claims.begin(), claims.end(), found->second) != claims.end();
+}
+
+} // namespace kvip

@@ -1,0 +1,50 @@
+#pragma once
+
+// Helpers for tests that run inside the desktop fixture (tests/fixture/desktop-session.sh).
+
+#include "kvip/platform/SystemLog.hpp"
+
+#include <QProcess>
+#include <QtTest/QTest>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace kvip::test {
+
+inline std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+inline void writeFile(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+}
+
+inline std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Pumps the Qt event loop until `condition` holds or a generous timeout passes.
+template <typename Condition> bool waitFor(Condition condition, int timeoutMs = 15000) {
+    return QTest::qWaitFor(condition, timeoutMs);
+}
+
+// Runs a tool to its end and returns its standard output.
+inline std::string run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(15000);
+    return process.readAllStandardOutput().trimmed().toStdString();
+}
+
+struct RecordingLog : SystemLog {
+    std::vector<std::string> lines;
+    void log(const std::string& line) override { lines.push_back(line); }
+};
+
+} // namespace kvip::test

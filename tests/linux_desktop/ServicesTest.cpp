@@ -1,0 +1,209 @@
+// The backend's smaller services: start at login, the system log, /proc evidence, the
+// compositor check.
+
+#include "DesktopTestSupport.hpp"
+#include "ProcessFacts.hpp"
+#include "SyslogSystemLog.hpp"
+#include "X11Compositor.hpp"
+#include "XdgAutostartLoginItem.hpp"
+#include "kvip/linux/LinuxPlatform.hpp"
+
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace kvip {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AutostartTest : public testing::Test {
+protected:
+    void SetUp() override {
+        systemDir_ = fs::path(test::environment("KVIP_SESSION_DIR")) / "system-xdg";
+        fs::remove_all(systemDir_);
+        fs::remove_all(userFile().parent_path());
+        setenv("XDG_CONFIG_DIRS", systemDir_.c_str(), 1);
+    }
+    fs::path userFile() const {
+        return fs::path(test::environment("XDG_CONFIG_HOME")) / "autostart/dk.kvip.KvipAI.desktop";
+    }
+    // Reads a key of the user's entry as GLib does.
+    std::string userKey(const char* key) const {
+        GKeyFile* file = g_key_file_new();
+        std::string value;
+        if (g_key_file_load_from_file(file, userFile().c_str(), G_KEY_FILE_NONE, nullptr))
+            if (gchar* text = g_key_file_get_string(file, "Desktop Entry", key, nullptr)) {
+                value = text;
+                g_free(text);
+            }
+        g_key_file_free(file);
+        return value;
+    }
+
+    fs::path systemDir_;
+    XdgAutostartLoginItem item_{"dk.kvip.KvipAI", "Kvip AI", "/opt/kvip ai/kvip-ai"};
+};
+
+TEST_F(AutostartTest, RegisteringWritesAnEntryThatStartsTheProgram) {
+    EXPECT_EQ(item_.status(), LoginItemStatus::notRegistered);
+    EXPECT_EQ(item_.registerItem(), std::nullopt);
+    EXPECT_EQ(item_.status(), LoginItemStatus::enabled);
+    EXPECT_EQ(userKey("Exec"), "\"/opt/kvip ai/kvip-ai\"");
+    EXPECT_EQ(userKey("Type"), "Application");
+    // What a session manager would run: the quoted path, split back into one argument.
+    gchar** argv = nullptr;
+    ASSERT_TRUE(g_shell_parse_argv(userKey("Exec").c_str(), nullptr, &argv, nullptr));
+    EXPECT_STREQ(argv[0], "/opt/kvip ai/kvip-ai");
+    EXPECT_EQ(argv[1], nullptr);
+    g_strfreev(argv);
+
+    EXPECT_EQ(item_.unregisterItem(), std::nullopt);
+    EXPECT_FALSE(fs::exists(userFile()));
+    EXPECT_EQ(item_.status(), LoginItemStatus::notRegistered);
+    EXPECT_EQ(item_.unregisterItem(), std::nullopt); // nothing to remove is no failure
+}
+
+TEST_F(AutostartTest, ASystemWideEntryIsSwitchedOffByHidingIt) {
+    test::writeFile(systemDir_ / "autostart/dk.kvip.KvipAI.desktop",
+                    "[Desktop Entry]\nType=Application\nName=Kvip AI\nExec=kvip-ai\n");
+    EXPECT_EQ(item_.status(), LoginItemStatus::enabled);
+    EXPECT_EQ(item_.unregisterItem(), std::nullopt);
+    EXPECT_EQ(userKey("Hidden"), "true");
+    EXPECT_EQ(item_.status(), LoginItemStatus::notRegistered);
+    EXPECT_EQ(item_.registerItem(), std::nullopt);
+    EXPECT_EQ(userKey("Hidden"), "");
+    EXPECT_EQ(item_.status(), LoginItemStatus::enabled);
+}
+
+TEST_F(AutostartTest, GnomesSwitchTurnsTheEntryOff) {
+    test::writeFile(userFile(), "[Desktop Entry]\nType=Application\nName=Kvip AI\nExec=kvip-ai\n"
+                                "X-GNOME-Autostart-enabled=false\n");
+    EXPECT_EQ(item_.status(), LoginItemStatus::notRegistered);
+}
+
+TEST_F(AutostartTest, FailuresCarryTheSystemsErrorText) {
+    // The autostart folder's place is taken by a file.
+    test::writeFile(userFile().parent_path(), "not a folder");
+    const auto error = item_.registerItem();
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->domain, "g-file-error-quark");
+    const std::string folder = userFile().parent_path().string();
+    EXPECT_EQ(error->localizedDescription, folder + ": " + std::strerror(ENOTDIR));
+    fs::remove(userFile().parent_path());
+}
+
+TEST(AutostartExec, ProgramPathsAreQuotedAsTheDesktopEntrySpecificationSays) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/usr/bin/kvip-ai", "/usr/bin/kvip-ai"},
+        {"/opt/my apps/kvip-ai", "\"/opt/my apps/kvip-ai\""},
+        {"/opt/a\"b/kvip", "\"/opt/a\\\"b/kvip\""},
+        {"/opt/$HOME/kvip", "\"/opt/\\$HOME/kvip\""},
+        {"/opt/100%/kvip", "/opt/100%%/kvip"},
+        {"/opt/back\\slash", "\"/opt/back\\\\slash\""},
+    };
+    for (const auto& [program, exec] : cases)
+        EXPECT_EQ(XdgAutostartLoginItem::execLine(program), exec) << program;
+}
+
+TEST(SystemLog, CopiesLinesToStderrWhenThatIsATerminal) {
+    int terminal = -1;
+    const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SyslogSystemLog log("kvip-ai-test");
+        log.log("Kvip AI: on the terminal");
+        _exit(0);
+    }
+    std::string output;
+    char buffer[256];
+    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;)
+        output.append(buffer, static_cast<std::size_t>(n));
+    waitpid(child, nullptr, 0);
+    close(terminal);
+    EXPECT_NE(output.find("Kvip AI: on the terminal"), std::string::npos) << output;
+}
+
+TEST(SnapCgroup, NamesTheSnapsDesktopEntry) {
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"0::/user.slice/user-1000.slice/user@1000.service/app.slice/"
+         "snap.firefox.firefox.6a7f2f34-0d9e-4e28-9b8c-3b1d8e1d1e2c.scope\n",
+         "firefox_firefox"},
+        {"1:name=systemd:/user.slice/snap.code.code-4242.scope\n", "code_code"},
+        {"0::/user.slice/snap.my-tool.run-server.1234abcd.scope\n", "my-tool_run-server"},
+        {"0::/user.slice/user-1000.slice/session-2.scope\n", std::nullopt},
+    };
+    for (const auto& [cgroup, id] : cases)
+        EXPECT_EQ(process::snapIDFromCgroup(cgroup), id) << cgroup;
+}
+
+TEST(ProcessFacts, ReadsTheStartEnvironmentAndExecutable) {
+    const int pid = static_cast<int>(getpid());
+    EXPECT_EQ(process::environmentVariable(pid, "XDG_CONFIG_HOME"),
+              test::environment("XDG_CONFIG_HOME"));
+    EXPECT_EQ(process::environmentVariable(pid, "KVIP_NO_SUCH_VARIABLE"), std::nullopt);
+    EXPECT_EQ(process::executable(pid), fs::canonical("/proc/self/exe").string());
+    EXPECT_EQ(process::flatpakID(pid), std::nullopt);
+    EXPECT_EQ(process::executable(-1), std::nullopt);
+}
+
+TEST(Compositor, IsActiveWhileTheSelectionHasAnOwner) {
+    auto x = x11::XConnection::open();
+    ASSERT_NE(x, nullptr);
+    X11Compositor compositor(*x);
+    EXPECT_FALSE(compositor.isActive());
+    xcb_connection_t* c = x->connection();
+    const xcb_window_t owner = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, owner, x->root(), 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_set_selection_owner(c, owner, x->atom("_NET_WM_CM_S0"), XCB_CURRENT_TIME);
+    EXPECT_TRUE(compositor.isActive());
+    xcb_destroy_window(c, owner);
+    EXPECT_FALSE(compositor.isActive());
+}
+
+TEST(LinuxPlatform, AssemblesEveryServiceOnTheDisplay) {
+    std::string error;
+    auto platform = LinuxPlatform::create(&error);
+    ASSERT_NE(platform, nullptr) << error;
+    const Services services = platform->services();
+    for (const void* service :
+         {static_cast<const void*>(services.workspace), static_cast<const void*>(services.pointer),
+          static_cast<const void*>(services.keys), static_cast<const void*>(services.layout),
+          static_cast<const void*>(services.loginItem), static_cast<const void*>(services.log),
+          static_cast<const void*>(services.clock), static_cast<const void*>(services.system),
+          static_cast<const void*>(services.compositor)})
+        EXPECT_NE(service, nullptr);
+    EXPECT_TRUE(services.system->meetsMinimumMacOS(99));
+    EXPECT_FALSE(services.compositor->isActive());
+    EXPECT_EQ(services.loginItem->status(), LoginItemStatus::notRegistered);
+}
+
+TEST(LinuxPlatform, WithoutDisplayTheReasonIsGiven) {
+    const std::string display = test::environment("DISPLAY");
+    unsetenv("DISPLAY");
+    std::string error;
+    EXPECT_EQ(LinuxPlatform::create(&error), nullptr);
+    EXPECT_EQ(error, "no X display: DISPLAY is not set");
+    setenv("DISPLAY", ":9999", 1);
+    EXPECT_EQ(LinuxPlatform::create(&error), nullptr);
+    EXPECT_EQ(error, "cannot connect to the X display \":9999\"");
+    setenv("DISPLAY", display.c_str(), 1);
+}
+
+TEST(LinuxPlatform, SettingsLiveInTheConfigHome) {
+    const std::string configHome = test::environment("XDG_CONFIG_HOME");
+    EXPECT_EQ(LinuxPlatform::settingsDirectory(), configHome + "/kvip-ai");
+    for (const char* invalid : {"", "relative/path"}) {
+        setenv("XDG_CONFIG_HOME", invalid, 1);
+        EXPECT_EQ(LinuxPlatform::settingsDirectory(),
+                  test::environment("HOME") + "/.config/kvip-ai")
+            << invalid;
+    }
+    setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+}
+
+} // namespace
+} // namespace kvip

@@ -1,0 +1,435 @@
+// The workspace on a real X server under openbox: windows of our test application, desktop
+// entries in the session's temporary data folders.
+
+#include "DesktopTestSupport.hpp"
+#include "LinuxWorkspace.hpp"
+
+#include <QImage>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+namespace kvip {
+namespace {
+
+namespace fs = std::filesystem;
+using test::waitFor;
+
+fs::path dataHome() {
+    return fs::path(test::environment("XDG_DATA_HOME")) / "applications";
+}
+// The first of XDG_DATA_DIRS: the test's second folder, behind the data home in precedence.
+fs::path secondData() {
+    const std::string dirs = test::environment("XDG_DATA_DIRS");
+    return fs::path(dirs.substr(0, dirs.find(':'))) / "applications";
+}
+fs::path session() {
+    return test::environment("KVIP_SESSION_DIR");
+}
+fs::path pidFile(const std::string& name) {
+    return session() / (name + ".pids");
+}
+
+std::string entry(const std::string& name, const std::string& exec, const std::string& extra = {}) {
+    return "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=" + exec + "\n" + extra;
+}
+
+std::string testApp(const std::string& arguments) {
+    return std::string(KVIP_TEST_APP) + " " + arguments;
+}
+
+// A copy of the test application under another name: an executable that only the entries
+// naming it claim.
+fs::path copyOfTestApp(const std::string& name) {
+    const fs::path copy = session() / "bin" / name;
+    fs::create_directories(copy.parent_path());
+    fs::copy_file(KVIP_TEST_APP, copy, fs::copy_options::overwrite_existing);
+    return copy;
+}
+
+// Every entry is written before GIO first looks, so the first snapshot holds them all.
+void writeEntries() {
+    fs::remove_all(secondData());
+    const std::string icon = (session() / "icon.png").string();
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    image.save(QString::fromStdString(icon));
+    test::writeFile(
+        dataHome() / "kvip-alpha.desktop",
+        entry("Alpha Test",
+              testApp("--instance alpha --class Alpha --pid-file " + pidFile("alpha").string()),
+              "StartupWMClass=alpha\nIcon=utilities-terminal\nStartupNotify=true\n"));
+    test::writeFile(
+        dataHome() / "kvip-shared-one.desktop",
+        entry("Shared One", testApp("--instance kvipshared"), "StartupWMClass=kvipshared\n"));
+    test::writeFile(
+        secondData() / "kvip-shared-two.desktop",
+        entry("Shared Two", testApp("--instance kvipshared"), "StartupWMClass=kvipshared\n"));
+    test::writeFile(dataHome() / "org.kvip.GtkApp.desktop",
+                    entry("Gtk App", testApp("--gtk-id org.kvip.GtkApp")));
+    test::writeFile(dataHome() / "kvip-kde.desktop",
+                    entry("Kde App", testApp("--kde-desktop-file kvip-kde")));
+    test::writeFile(dataHome() / "kvip-folded.desktop",
+                    entry("Folded", testApp("--instance Kvip-Folded")));
+    test::writeFile(dataHome() / "kvip-launched.desktop", entry("Launched", testApp("--no-pid")));
+    test::writeFile(dataHome() / "kvip-file-icon.desktop",
+                    entry("File Icon", "true", "Icon=" + icon + "\n"));
+    test::writeFile(dataHome() / "kvip-no-icon.desktop",
+                    entry("No Icon", "true", "Icon=kvip-no-such-icon\n"));
+    test::writeFile(dataHome() / "kvip-hidden-menu.desktop",
+                    entry("Hidden", "true", "NoDisplay=true\n"));
+    test::writeFile(dataHome() / "sub/kvip-nested.desktop", entry("Nested", "true"));
+    test::writeFile(dataHome() / "kvip-link.desktop",
+                    "[Desktop Entry]\nType=Link\nName=Link\nURL=https://x\n");
+    // The same ID in both folders: the data home's copy wins.
+    test::writeFile(dataHome() / "kvip-twice.desktop", entry("Twice Home", "true"));
+    test::writeFile(secondData() / "kvip-twice.desktop", entry("Twice Second", "true"));
+    test::writeFile(dataHome() / "kvip-exec-only.desktop",
+                    entry("Exec Only", copyOfTestApp("kvip-exec-app").string()));
+    copyOfTestApp("kvip-unlisted-app");
+}
+
+int pidCount(const std::string& name) {
+    const std::string text = test::readFile(pidFile(name));
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+class WorkspaceTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        writeEntries();
+        x_ = x11::XConnection::open().release();
+        ASSERT_NE(x_, nullptr);
+        log_ = new test::RecordingLog;
+        workspace_ = new LinuxWorkspace(*x_, *log_);
+        windows_ = new EwmhWindows(*x_);
+    }
+    static void TearDownTestSuite() {
+        delete windows_;
+        delete workspace_;
+        delete log_;
+        delete x_;
+    }
+    void TearDown() override { stopAll(); }
+
+    void stopAll() {
+        for (QProcess* process : started_) {
+            process->kill();
+            process->waitForFinished();
+            delete process;
+        }
+        started_.clear();
+        for (int pid : launchedPIDs_)
+            kill(pid, SIGTERM);
+        launchedPIDs_.clear();
+        EXPECT_TRUE(waitFor([] { return windows_->clientList().empty(); }));
+    }
+
+    // Starts the test application (through sh when `exports` sets variables first) and waits
+    // for its window to be managed.
+    xcb_window_t start(const QStringList& arguments, const QString& exports = {},
+                       const QString& program = KVIP_TEST_APP) {
+        auto* process = new QProcess;
+        started_.push_back(process);
+        if (exports.isEmpty())
+            process->start(program, arguments);
+        else
+            process->start(
+                "sh", QStringList{"-c", "export " + exports + "; exec \"$0\" \"$@\"", program} +
+                          arguments);
+        const std::size_t before = windows_->clientList().size();
+        EXPECT_TRUE(waitFor([&] { return windows_->clientList().size() > before; }));
+        const auto list = windows_->clientList();
+        return list.empty() ? xcb_window_t{XCB_WINDOW_NONE} : list.back();
+    }
+
+    xcb_window_t windowOf(int pid) {
+        for (const WindowFacts& facts : windows_->facts(windows_->clientList()))
+            if (facts.pid == pid)
+                return facts.window;
+        return XCB_WINDOW_NONE;
+    }
+
+    void activateWithXdotool(xcb_window_t window) {
+        test::run("xdotool", {"windowactivate", "--sync", QString::number(window)});
+        ASSERT_TRUE(waitFor([&] { return windows_->activeWindow() == window; }));
+    }
+
+    static inline x11::XConnection* x_ = nullptr;
+    static inline test::RecordingLog* log_ = nullptr;
+    static inline LinuxWorkspace* workspace_ = nullptr;
+    static inline EwmhWindows* windows_ = nullptr;
+    std::vector<QProcess*> started_;
+    std::vector<int> launchedPIDs_;
+};
+
+struct OwnershipCase {
+    const char* what;
+    QStringList arguments;
+    QString exports;
+    QString program;
+    std::string bestID;
+    std::vector<std::string> alsoCouldBelongTo;
+    std::vector<std::string> notBelongTo;
+};
+
+TEST_F(WorkspaceTest, WindowsAreMatchedToEntriesByTheirStrongestEvidence) {
+    const std::string launchedEntry = (dataHome() / "kvip-launched.desktop").string();
+    const QString app = KVIP_TEST_APP;
+    const QString execApp = QString::fromStdString((session() / "bin/kvip-exec-app").string());
+    const std::vector<OwnershipCase> cases = {
+        {"StartupWMClass",
+         {"--instance", "alpha", "--class", "Alpha"},
+         {},
+         app,
+         "kvip-alpha",
+         {},
+         {"kvip-shared-one"}},
+        {"two entries claim one WM_CLASS",
+         {"--instance", "kvipshared"},
+         {},
+         app,
+         "kvip-shared-one",
+         {"kvip-shared-two"},
+         {"kvip-alpha"}},
+        {"GTK application ID before WM_CLASS",
+         {"--instance", "alpha", "--gtk-id", "org.kvip.GtkApp"},
+         {},
+         app,
+         "org.kvip.GtkApp",
+         {},
+         {"kvip-alpha"}},
+        {"KDE desktop file before GTK ID",
+         {"--kde-desktop-file", "kvip-kde.desktop", "--gtk-id", "org.kvip.GtkApp"},
+         {},
+         app,
+         "kvip-kde",
+         {},
+         {"org.kvip.GtkApp"}},
+        {"desktop ID equal to WM_CLASS, case-folded",
+         {"--instance", "KVIP-folded", "--class", "Other"},
+         {},
+         app,
+         "kvip-folded",
+         {},
+         {"kvip-alpha"}},
+        {"GIO_LAUNCHED_DESKTOP_FILE, PID from X-Resource",
+         {"--instance", "alpha", "--no-pid"},
+         QString::fromStdString("GIO_LAUNCHED_DESKTOP_FILE=" + launchedEntry +
+                                " GIO_LAUNCHED_DESKTOP_FILE_PID=$$"),
+         app,
+         "kvip-launched",
+         {},
+         {"kvip-alpha"}},
+        {"a launcher's PID that is not the process's is no evidence",
+         {"--instance", "alpha"},
+         QString::fromStdString("GIO_LAUNCHED_DESKTOP_FILE=" + launchedEntry +
+                                " GIO_LAUNCHED_DESKTOP_FILE_PID=1"),
+         app,
+         "kvip-alpha",
+         {},
+         {"kvip-launched"}},
+        {"the process's executable against Exec",
+         {"--instance", "unclaimed", "--class", "Unclaimed"},
+         {},
+         execApp,
+         "kvip-exec-only",
+         {},
+         {"kvip-alpha"}},
+    };
+    for (const OwnershipCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const xcb_window_t window = start(c.arguments, c.exports, c.program);
+        activateWithXdotool(window);
+        EXPECT_EQ(workspace_->frontmostBundleID({}), c.bestID);
+        EXPECT_EQ(workspace_->frontmostBundleID({"kvip-nothing", c.bestID}), c.bestID);
+        for (const std::string& id : c.alsoCouldBelongTo)
+            EXPECT_EQ(workspace_->frontmostBundleID({id}), id);
+        for (const std::string& id : c.notBelongTo)
+            EXPECT_EQ(workspace_->frontmostBundleID({id}), c.bestID) << id;
+        stopAll();
+    }
+}
+
+TEST_F(WorkspaceTest, FrontApplicationFollowsTheWindowManager) {
+    const xcb_window_t alpha = start({"--instance", "alpha"});
+    const xcb_window_t gtk = start({"--gtk-id", "org.kvip.GtkApp"});
+    activateWithXdotool(alpha);
+    EXPECT_EQ(workspace_->frontmostBundleID({}), "kvip-alpha");
+    activateWithXdotool(gtk);
+    EXPECT_EQ(workspace_->frontmostBundleID({}), "org.kvip.GtkApp");
+}
+
+TEST_F(WorkspaceTest, RunningApplicationsListRegularWindowsOnce) {
+    start({"--instance", "alpha"});
+    start({"--instance", "alpha"});
+    start({"--instance", "kvipshared", "--skip-taskbar"});
+    start({"--gtk-id", "org.kvip.GtkApp", "--window-type", "UTILITY"});
+    start({"--instance", "nobody-claims", "--class", "NobodyClaims", "--no-pid"}, {},
+          QString::fromStdString((session() / "bin/kvip-unlisted-app").string()));
+    const auto running = workspace_->runningApplications();
+    std::vector<std::optional<std::string>> ids;
+    for (const auto& application : running)
+        ids.push_back(application.bundleIdentifier);
+    EXPECT_THAT(ids, testing::UnorderedElementsAre("kvip-alpha", std::nullopt));
+    const auto unclaimed = std::find_if(running.begin(), running.end(),
+                                        [](const auto& a) { return !a.bundleIdentifier; });
+    ASSERT_NE(unclaimed, running.end());
+    EXPECT_EQ(unclaimed->localizedName, "NobodyClaims");
+    const auto alpha = std::find_if(running.begin(), running.end(), [](const auto& a) {
+        return a.bundleIdentifier == "kvip-alpha";
+    });
+    ASSERT_NE(alpha, running.end());
+    EXPECT_EQ(alpha->bundleURL, (dataHome() / "kvip-alpha.desktop").string());
+    EXPECT_EQ(alpha->localizedName, "Alpha Test");
+    EXPECT_EQ(alpha->activationPolicy, ActivationPolicy::regular);
+
+    EXPECT_EQ(workspace_->runningApplications("kvip-alpha").size(), 2u);     // two processes
+    EXPECT_TRUE(workspace_->runningApplications("kvip-shared-one").empty()); // skips the taskbar
+    EXPECT_TRUE(workspace_->runningApplications("kvip-nothing").empty());
+}
+
+TEST_F(WorkspaceTest, OpeningLaunchesOnceThenActivates) {
+    const std::string location = *workspace_->urlForApplication("kvip-alpha");
+    std::vector<std::pair<std::optional<RunningApplication>, std::optional<PlatformError>>> reports;
+    const auto open = [&] {
+        workspace_->openApplication(
+            location, OpenConfiguration{},
+            [&](auto application, auto error) { reports.emplace_back(application, error); });
+    };
+    open();
+    ASSERT_TRUE(waitFor([&] { return reports.size() == 1 && pidCount("alpha") == 1; }));
+    EXPECT_FALSE(reports[0].second.has_value());
+    EXPECT_EQ(reports[0].first->bundleIdentifier, "kvip-alpha");
+    const int pid = std::stoi(test::readFile(pidFile("alpha")));
+    launchedPIDs_.push_back(pid);
+    ASSERT_TRUE(waitFor([&] { return windowOf(pid) != XCB_WINDOW_NONE; }));
+    const xcb_window_t alpha = windowOf(pid);
+    EXPECT_TRUE(waitFor([&] { return workspace_->frontmostBundleID({}) == "kvip-alpha"; }));
+
+    const xcb_window_t other = start({"--gtk-id", "org.kvip.GtkApp"});
+    activateWithXdotool(other);
+    // On another desktop, too: the window manager would only mark it otherwise.
+    test::run("xdotool", {"set_desktop_for_window", QString::number(alpha), "1"});
+    ASSERT_TRUE(waitFor([&] { return windows_->facts(alpha).desktop == 1u; }));
+    open();
+    ASSERT_TRUE(waitFor([&] { return reports.size() == 2 && windows_->activeWindow() == alpha; }));
+    EXPECT_EQ(windows_->currentDesktop(), 1u);
+    EXPECT_FALSE(reports[1].second.has_value());
+    EXPECT_EQ(reports[1].first->bundleURL, location);
+    EXPECT_EQ(pidCount("alpha"), 1); // activated, not started again
+}
+
+TEST_F(WorkspaceTest, ALaunchedWindowBelongsToTheEntryItWasLaunchedFrom) {
+    // The window names nothing and has no _NET_WM_PID: only the launch tells whose it is.
+    bool reported = false;
+    workspace_->openApplication(*workspace_->urlForApplication("kvip-launched"),
+                                OpenConfiguration{}, [&](auto, auto error) { reported = !error; });
+    ASSERT_TRUE(waitFor([&] { return reported && !windows_->clientList().empty(); }));
+    const WindowFacts facts = windows_->facts(windows_->clientList().back());
+    ASSERT_TRUE(facts.pid.has_value()); // from the X-Resource extension
+    launchedPIDs_.push_back(*facts.pid);
+    EXPECT_TRUE(waitFor([&] { return workspace_->frontmostBundleID({}) == "kvip-launched"; }));
+    EXPECT_EQ(workspace_->runningApplications("kvip-launched").size(), 1u);
+}
+
+TEST_F(WorkspaceTest, LaunchFailuresCarryGioErrors) {
+    std::optional<PlatformError> reported;
+    bool called = false;
+    workspace_->openApplication((session() / "no-such.desktop").string(), OpenConfiguration{},
+                                [&](auto application, auto error) {
+                                    called = !application.has_value();
+                                    reported = error;
+                                });
+    ASSERT_TRUE(waitFor([&] { return called; }));
+    ASSERT_TRUE(reported.has_value());
+    EXPECT_EQ(reported->domain, "g-io-error-quark");
+}
+
+TEST_F(WorkspaceTest, EntriesGiveLocationNameAndIcon) {
+    EXPECT_EQ(workspace_->urlForApplication("kvip-alpha"),
+              (dataHome() / "kvip-alpha.desktop").string());
+    EXPECT_EQ(workspace_->urlForApplication("kvip-twice"),
+              (dataHome() / "kvip-twice.desktop").string());
+    EXPECT_EQ(workspace_->urlForApplication("kvip-nothing"), std::nullopt);
+    EXPECT_EQ(workspace_->urlForApplication("sub-kvip-nested"),
+              (dataHome() / "sub/kvip-nested.desktop").string());
+    EXPECT_EQ(workspace_->displayName((dataHome() / "kvip-alpha.desktop").string()), "Alpha Test");
+    EXPECT_EQ(workspace_->displayName((session() / "some file.txt").string()), "some file.txt");
+
+    const auto image = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage(); };
+    const QImage terminal = image(QIcon::fromTheme("utilities-terminal"));
+    const QImage generic = image(QIcon::fromTheme("application-x-executable"));
+    const QImage red = image(QIcon(QString::fromStdString((session() / "icon.png").string())));
+    ASSERT_FALSE(terminal.isNull()) << "the fallback theme makes generic names resolve";
+    ASSERT_NE(terminal, generic);
+    const std::pair<const char*, QImage> cases[] = {
+        {"kvip-alpha.desktop", terminal},
+        {"kvip-file-icon.desktop", red},
+        {"kvip-no-icon.desktop", generic},
+    };
+    for (const auto& [file, expected] : cases) {
+        SCOPED_TRACE(file);
+        const QIcon icon = workspace_->iconForFile((dataHome() / file).string());
+        ASSERT_FALSE(icon.isNull());
+        EXPECT_EQ(image(icon), expected);
+    }
+    EXPECT_FALSE(workspace_->iconForFile((session() / "missing-file").string()).isNull());
+}
+
+TEST_F(WorkspaceTest, InstalledApplicationsAreWhatMenusShowFirstCopyWinning) {
+    const auto installed = workspace_->installedApplications();
+    const auto find = [&](const std::string& id) {
+        return std::find_if(installed.begin(), installed.end(),
+                            [&](const auto& a) { return a.bundleID == id; });
+    };
+    ASSERT_NE(find("kvip-alpha"), installed.end());
+    EXPECT_EQ(find("kvip-alpha")->name, "Alpha Test");
+    EXPECT_EQ(find("kvip-hidden-menu"), installed.end());
+    EXPECT_EQ(find("kvip-link"), installed.end());
+    ASSERT_NE(find("kvip-twice"), installed.end());
+    EXPECT_EQ(find("kvip-twice")->location, (dataHome() / "kvip-twice.desktop").string());
+    EXPECT_EQ(std::count_if(installed.begin(), installed.end(),
+                            [](const auto& a) { return a.bundleID == "kvip-twice"; }),
+              1);
+}
+
+TEST_F(WorkspaceTest, ApplicationIDForFileOnlyInsideTheDataFolders) {
+    const fs::path outside = session() / "elsewhere/kvip-alpha.desktop";
+    test::writeFile(outside, test::readFile(dataHome() / "kvip-alpha.desktop"));
+    const std::vector<std::pair<fs::path, std::optional<std::string>>> cases = {
+        {dataHome() / "kvip-alpha.desktop", "kvip-alpha"},
+        {dataHome() / "sub/kvip-nested.desktop", "sub-kvip-nested"},
+        {secondData() / "kvip-shared-two.desktop", "kvip-shared-two"},
+        {secondData() / "kvip-twice.desktop", std::nullopt}, // shadowed by the data home's copy
+        {dataHome() / "kvip-link.desktop", std::nullopt},    // not an application
+        {outside, std::nullopt},
+        {dataHome() / "kvip-missing.desktop", std::nullopt},
+    };
+    for (const auto& [path, id] : cases)
+        EXPECT_EQ(workspace_->applicationIDForFile(path.string()), id) << path;
+}
+
+TEST_F(WorkspaceTest, OpeningAURLWithoutHandlerIsLogged) {
+    workspace_->openURL("kvip-no-handler://x");
+    ASSERT_TRUE(waitFor([&] {
+        return std::any_of(log_->lines.begin(), log_->lines.end(), [](const std::string& line) {
+            return line.starts_with("Kvip AI: kunne ikke åbne kvip-no-handler://x: ");
+        });
+    }));
+}
+
+TEST_F(WorkspaceTest, WithoutSystemBusTheStartLogsOnceAndWakeNeverComes) {
+    const auto mentions =
+        std::count_if(log_->lines.begin(), log_->lines.end(), [](const std::string& line) {
+            return line.starts_with("Kvip AI: no system bus");
+        });
+    EXPECT_EQ(mentions, 1);
+    int wakes = 0;
+    const ObserverToken token = workspace_->observeWake([&] { ++wakes; });
+    workspace_->removeObserver(token);
+    EXPECT_EQ(wakes, 0);
+}
+
+} // namespace
+} // namespace kvip
