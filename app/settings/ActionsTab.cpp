@@ -1,0 +1,277 @@
+// The Actions tab: one row per action (modifier, optional letter, application), live duplicate
+// warnings, and the notice and prompt for reading letter keys.
+
+#include "controls/Controls.hpp"
+#include "kvip/core/ActionMatcher.hpp"
+#include "pipeline/Keyboard.hpp"
+#include "settings/SettingsController.hpp"
+#include "settings/SettingsFormat.hpp"
+#include "settings/SettingsWindow.hpp"
+#include "settings/Stacks.hpp"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace kvip {
+
+namespace {
+
+constexpr int rowHeight = 50;
+constexpr int duplicateRowHeight = 76;
+constexpr int lineHeight = 30; // with 10 above and below: a row of 50
+constexpr int warningHeight = 22;
+constexpr int highestKeyCode = 50;
+const QColor warningRed = QColor::fromRgbF(0.85f, 0.23f, 0.18f, 1.0f);
+const char* const listenEventSettingsURL =
+    "x-apple.systempreferences:com.apple.preference.security?Privacy_ListenEvent";
+
+QLabel* fixedWidth(QLabel* view, int width) {
+    view->setFixedWidth(width);
+    return view;
+}
+
+bool anyLetter(const std::vector<ShakeAction>& actions) {
+    return std::any_of(actions.begin(), actions.end(),
+                       [](const ShakeAction& action) { return action.keyCode.has_value(); });
+}
+
+} // namespace
+
+bool SettingsController::validIndex(int index) const {
+    return index >= 0 && static_cast<std::size_t>(index) < store_.actions().size();
+}
+
+QWidget* SettingsController::actionsView() {
+    const std::vector<ShakeAction>& actions = store_.actions();
+
+    QLabel* intro = label(
+        QStringLiteral("Hold en modifier og evt. et bogstav nede, mens du kviper. Kører appen "
+                       "allerede, bringes den frem."),
+        13, QFont::Normal, TextColor::secondaryLabel);
+    intro->setFixedWidth(592);
+
+    QWidget* header =
+        row({fixedWidth(label(QStringLiteral("Hold nede + kvip"), 11, QFont::DemiBold,
+                              TextColor::secondaryLabel),
+                        238),
+             label(QStringLiteral("→"), 13, QFont::Normal, TextColor::tertiaryLabel),
+             label(QStringLiteral("Åbn"), 11, QFont::DemiBold, TextColor::secondaryLabel),
+             new FlexibleSpace},
+            10);
+
+    // The rows fill the list's width, which a scroll bar, when shown, narrows.
+    QWidget* rows = column({}, 0, ColumnAlignment::fill);
+    int listHeight = 0;
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        append(rows, actionRow(static_cast<int>(i), actions[i]));
+        if (i + 1 < actions.size()) {
+            append(rows, separator());
+        }
+        listHeight += ActionMatcher::isDuplicate(static_cast<std::int64_t>(i), actions)
+                          ? duplicateRowHeight
+                          : rowHeight;
+    }
+    QScrollArea* list = scrolling(rows, 564, 236, listHeight);
+
+    auto* add = new CallbackButton(QStringLiteral("+ Tilføj handling"), [self = QPointer(this)] {
+        if (!self) {
+            return;
+        }
+        self->store_.editActions([](std::vector<ShakeAction>& list) {
+            list.push_back(ShakeAction{ShakeAction::Modifier::option, std::nullopt, std::nullopt});
+        });
+        self->render();
+    });
+    add->setFlat(true);
+    QPalette accent = add->palette();
+    accent.setColor(QPalette::ButtonText, accent.color(QPalette::Highlight));
+    add->setPalette(accent);
+
+    QWidget* box = group(column({header, separator(), list, separator(), add}, 8), 592);
+
+    QLabel* hint =
+        label(QStringLiteral("Bogstav er valgfrit. Fx ⌥ + M + kvip → Mail. “Andet…” åbner en "
+                             "filvælger i /usr/share/applications."),
+              11, QFont::Normal, TextColor::secondaryLabel);
+    hint->setFixedWidth(592);
+
+    QWidget* tab = column({intro, box, hint}, 14);
+
+    if (anyLetter(actions) && !services_.keys->listenAccessGranted()) {
+        QWidget* notice =
+            column({label(QStringLiteral(
+                              "Bogstavgenveje kræver Input-overvågning. Tilladelsen bruges kun til "
+                              "at kontrollere det valgte bogstav ved et kvip."),
+                          11, QFont::Normal, TextColor::secondaryLabel),
+                    new CallbackButton(QStringLiteral("Tillad Input-overvågning…"),
+                                       [self = QPointer(this)] {
+                                           if (self) {
+                                               self->requestLetterPermission();
+                                           }
+                                       })},
+                   8);
+        notice->setFixedWidth(592);
+        append(tab, notice);
+        letterPermissionInfo_ = notice;
+    }
+    return tab;
+}
+
+QWidget* SettingsController::actionRow(int index, const ShakeAction& action) {
+    const QString number = QString::number(index + 1);
+    QPointer<SettingsController> self(this);
+
+    auto* modifier = new CallbackPopup([self, index](CallbackPopup& popup) {
+        const int item = popup.currentIndex();
+        if (!self || !self->validIndex(index) || item < 0 ||
+            item >= static_cast<int>(ShakeAction::allCases.size())) {
+            return;
+        }
+        const ShakeAction::Modifier chosen = ShakeAction::allCases[static_cast<std::size_t>(item)];
+        self->store_.editActions([&](std::vector<ShakeAction>& actions) {
+            actions[static_cast<std::size_t>(index)].modifier = chosen;
+        });
+        self->updateWarnings();
+    });
+    for (ShakeAction::Modifier each : ShakeAction::allCases) {
+        modifier->addItem(fromUtf8(title(each)));
+    }
+    const auto found =
+        std::find(ShakeAction::allCases.begin(), ShakeAction::allCases.end(), action.modifier);
+    modifier->setCurrentIndex(found == ShakeAction::allCases.end()
+                                  ? 0
+                                  : static_cast<int>(found - ShakeAction::allCases.begin()));
+    modifier->setAccessibleName(QStringLiteral("Modifier, handling ") + number);
+    modifier->setFixedWidth(116);
+
+    QString letter;
+    if (action.keyCode) {
+        if (auto typed = Keyboard::letter(*services_.layout, *action.keyCode)) {
+            letter = fromUtf8(*typed);
+        }
+    }
+    auto* letterField = new LetterField(letter, [self, index](const QString& text) {
+        if (self && self->validIndex(index)) {
+            self->changeLetter(index, text);
+        }
+    });
+
+    QWidget* left =
+        row({modifier, label(QStringLiteral("+"), 13, QFont::Normal, TextColor::tertiaryLabel),
+             letterField, label(QStringLiteral("+ kvip"), 13, QFont::Medium, TextColor::label)},
+            5);
+    left->setFixedWidth(238);
+
+    CallbackPopup* application =
+        applicationPopup(action.bundleID, true, [self, index](std::optional<std::string> bundleID) {
+            if (!self || !self->validIndex(index)) {
+                return;
+            }
+            self->store_.editActions([&](std::vector<ShakeAction>& actions) {
+                actions[static_cast<std::size_t>(index)].bundleID = std::move(bundleID);
+            });
+        });
+    application->setAccessibleName(QStringLiteral("Åbn app, handling ") + number);
+    application->setMaximumWidth(268);
+    application->setMinimumWidth(200);
+    application->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+
+    auto* remove = new CallbackButton(QStringLiteral("−"), [self, index] {
+        if (!self || !self->validIndex(index)) {
+            return;
+        }
+        self->endEditing();
+        self->store_.editActions(
+            [&](std::vector<ShakeAction>& actions) { actions.erase(actions.begin() + index); });
+        self->render();
+    });
+    remove->setToolTip(QStringLiteral("Fjern handling"));
+    remove->setAccessibleName(QStringLiteral("Fjern handling ") + number);
+    remove->setFixedSize(24, 24);
+
+    QWidget* line =
+        row({left, label(QStringLiteral("→"), 13, QFont::Normal, TextColor::tertiaryLabel),
+             application, remove},
+            7);
+    line->setFixedHeight(lineHeight);
+
+    QLabel* warning =
+        label(QStringLiteral("Kombinationen bruges allerede. Kun den øverste virker."), 11,
+              QFont::DemiBold, warningRed);
+    warning->setFixedSize(548, warningHeight);
+    warning->setHidden(!ActionMatcher::isDuplicate(index, store_.actions()));
+    warnings_.emplace_back(warning);
+
+    auto* view = new QWidget;
+    view->setObjectName(QStringLiteral("actionRow"));
+    view->setMaximumWidth(564);
+    auto* layout = new QVBoxLayout(view);
+    layout->setContentsMargins(0, 10, 0, 10);
+    layout->addWidget(column({line, warning}, 4, ColumnAlignment::fill));
+    return view;
+}
+
+void SettingsController::updateWarnings() {
+    const std::vector<ShakeAction>& actions = store_.actions();
+    for (std::size_t j = 0; j < warnings_.size(); ++j) {
+        if (warnings_[j]) {
+            warnings_[j]->setHidden(
+                !ActionMatcher::isDuplicate(static_cast<std::int64_t>(j), actions));
+        }
+    }
+}
+
+void SettingsController::changeLetter(int index, const QString& letter) {
+    const auto at = static_cast<std::size_t>(index);
+    const bool hadNoLetter = !store_.actions()[at].keyCode.has_value();
+    std::optional<std::uint16_t> keyCode;
+    if (!letter.isEmpty()) {
+        const std::string wanted = letter.toStdString();
+        for (std::uint16_t code = 0; code <= highestKeyCode; ++code) {
+            if (Keyboard::letter(*services_.layout, code) == wanted) {
+                keyCode = code;
+                break;
+            }
+        }
+    }
+    store_.editActions([&](std::vector<ShakeAction>& actions) { actions[at].keyCode = keyCode; });
+    updateWarnings();
+
+    if (hadNoLetter && !letter.isEmpty() && !services_.keys->listenAccessGranted() &&
+        !permissionPromptScheduled_) {
+        permissionPromptScheduled_ = true;
+        // Let the text change finish before the alert takes the focus.
+        QTimer::singleShot(0, this, &SettingsController::requestLetterPermission);
+    }
+}
+
+void SettingsController::requestLetterPermission() {
+    if (services_.keys->listenAccessGranted()) {
+        return;
+    }
+    auto* alert = new QMessageBox(window_);
+    alert->setWindowModality(Qt::WindowModal);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setText(QStringLiteral("Tillad bogstavgenveje i Kvip AI"));
+    alert->setInformativeText(QStringLiteral(
+        "macOS kræver Input-overvågning for at se, om et valgt bogstav holdes nede. Kvip "
+        "AI kontrollerer kun de valgte taster, når du kviper. Tastetryk gemmes "
+        "aldrig.\n\nTillad Kvip AI under Systemindstillinger → Anonymitet og sikkerhed → "
+        "Input-overvågning. Genstart appen, hvis macOS beder om det."));
+    QPushButton* allow = alert->addButton(QStringLiteral("Tillad…"), QMessageBox::AcceptRole);
+    QPushButton* later = alert->addButton(QStringLiteral("Senere"), QMessageBox::RejectRole);
+    alert->setDefaultButton(allow);
+    alert->setEscapeButton(later);
+    connect(alert, &QMessageBox::finished, this, [this, alert, allow] {
+        if (alert->clickedButton() == allow && !services_.keys->requestListenAccess()) {
+            services_.workspace->openURL(listenEventSettingsURL);
+        }
+        render();
+    });
+    permissionAlert_ = alert;
+    alert->open();
+}
+
+} // namespace kvip

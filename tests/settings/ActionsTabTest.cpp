@@ -1,0 +1,316 @@
+#include "SettingsTestSupport.hpp"
+
+#include <QFocusEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
+
+namespace kvip::testing {
+namespace {
+
+using Modifier = ShakeAction::Modifier;
+
+ShakeAction action(Modifier modifier, std::optional<std::uint16_t> keyCode = std::nullopt,
+                   std::optional<std::string> bundleID = std::nullopt) {
+    return ShakeAction{modifier, keyCode, std::move(bundleID)};
+}
+
+std::vector<bool> shownWarnings(const SettingsController& controller) {
+    std::vector<bool> shown;
+    for (QLabel* warning : controller.warnings()) {
+        shown.push_back(!warning->isHidden());
+    }
+    return shown;
+}
+
+// Records what the store held when a widget lost the keyboard focus.
+class FocusOutProbe : public QObject {
+public:
+    FocusOutProbe(QWidget* watched, std::function<void()> onFocusOut)
+        : onFocusOut_(std::move(onFocusOut)) {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::FocusOut) {
+            onFocusOut_();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> onFocusOut_;
+};
+
+class ActionsTab : public SettingsTest {
+protected:
+    LetterField* letterField(int row) {
+        auto fields = content()->findChildren<LetterField*>();
+        return row < fields.size() ? fields[row] : nullptr;
+    }
+    CallbackPopup* modifierPopup(int row) {
+        return findByName<CallbackPopup>(content(),
+                                         QStringLiteral("Modifier, handling %1").arg(row + 1));
+    }
+    CallbackPopup* applicationPopup(int row) {
+        return findByName<CallbackPopup>(content(),
+                                         QStringLiteral("Åbn app, handling %1").arg(row + 1));
+    }
+    int listHeight() { return content()->findChild<QScrollArea*>()->height(); }
+    // Showing rebuilds: the field is looked up afterwards.
+    void showAndFocus(int row) {
+        settings().show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(settings().window()));
+        LetterField* field = letterField(row);
+        field->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }));
+    }
+};
+
+TEST_F(ActionsTab, ListAreaHeightFollowsRowsAndDuplicates) {
+    struct Case {
+        const char* what;
+        std::vector<ShakeAction> actions;
+        int height;
+    };
+    const Case cases[] = {
+        {"no actions", {}, 48},
+        {"one row", {action(Modifier::none)}, 50},
+        {"a duplicate row counts 76", {action(Modifier::none), action(Modifier::none)}, 50 + 76},
+        {"five rows ask for 250 and get 236",
+         {action(Modifier::none), action(Modifier::option), action(Modifier::command),
+          action(Modifier::control), action(Modifier::none, 0)},
+         236},
+    };
+    for (const Case& c : cases) {
+        store->setActions(c.actions);
+        settings().render();
+        EXPECT_EQ(listHeight(), c.height) << c.what;
+    }
+}
+
+TEST_F(ActionsTab, RowsAreAsTallAsTheListAreaCountsThem) {
+    store->setActions({action(Modifier::none), action(Modifier::none)});
+    settings();
+    const auto rows = content()->findChildren<QWidget*>(QStringLiteral("actionRow"));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0]->sizeHint().height(), 50);
+    EXPECT_EQ(rows[1]->sizeHint().height(), 76);
+}
+
+TEST_F(ActionsTab, AddingAppendsAnOptionRowWithoutLetterOrApplication) {
+    settings();
+    EXPECT_EQ(listHeight(), 48);
+    findByText<CallbackButton>(content(), QStringLiteral("+ Tilføj handling"))->click();
+
+    ASSERT_EQ(store->actions().size(), 1u);
+    EXPECT_EQ(store->actions()[0], action(Modifier::option));
+    EXPECT_EQ(modifierPopup(0)->currentText(), QStringLiteral("⌥ Option"));
+    EXPECT_EQ(letterField(0)->text(), QString());
+    EXPECT_EQ(applicationPopup(0)->currentText(), QStringLiteral("Ingen"));
+    EXPECT_EQ(listHeight(), 50);
+}
+
+TEST_F(ActionsTab, RowShowsItsActionWithNumberedAccessibilityLabels) {
+    store->setActions({action(Modifier::none), action(Modifier::control, 46)});
+    settings();
+    EXPECT_EQ(modifierPopup(1)->currentText(), QStringLiteral("⌃ Control"));
+    QStringList titles;
+    for (int i = 0; i < modifierPopup(1)->count(); ++i) {
+        titles << modifierPopup(1)->itemText(i);
+    }
+    EXPECT_EQ(titles, (QStringList{"Ingen", "⌥ Option", "⌘ Command", "⌃ Control"}));
+    EXPECT_EQ(letterField(1)->text(), QStringLiteral("M"));
+    auto* remove = findByName<CallbackButton>(content(), QStringLiteral("Fjern handling 2"));
+    ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(remove->text(), QStringLiteral("−"));
+    EXPECT_EQ(remove->toolTip(), QStringLiteral("Fjern handling"));
+}
+
+TEST_F(ActionsTab, WarningsFollowModifierChangesAtOnceWithoutRebuild) {
+    store->setActions({action(Modifier::none), action(Modifier::none)});
+    settings();
+    QWidget* before = content();
+    EXPECT_EQ(shownWarnings(settings()), (std::vector<bool>{false, true}));
+
+    choose(modifierPopup(1), 2);
+    EXPECT_EQ(store->actions()[1].modifier, Modifier::command);
+    EXPECT_EQ(shownWarnings(settings()), (std::vector<bool>{false, false}));
+
+    choose(modifierPopup(0), 2);
+    EXPECT_EQ(shownWarnings(settings()), (std::vector<bool>{false, true}));
+    EXPECT_EQ(content(), before);
+}
+
+TEST_F(ActionsTab, ThreeRowsWithOneCombinationWarnOnTheLowerTwo) {
+    store->setActions(
+        {action(Modifier::option, 0), action(Modifier::option, 0), action(Modifier::option, 0)});
+    settings();
+    EXPECT_EQ(shownWarnings(settings()), (std::vector<bool>{false, true, true}));
+}
+
+TEST_F(ActionsTab, LetterChangesStoreTheKeyCodeAndUpdateWarningsWithoutRebuild) {
+    store->setActions({action(Modifier::option, 46), action(Modifier::option)});
+    settings();
+    QWidget* before = content();
+
+    QTest::keyClick(letterField(1), Qt::Key_M);
+    EXPECT_EQ(store->actions()[1].keyCode, std::optional<std::uint16_t>(46));
+    EXPECT_EQ(shownWarnings(settings()), (std::vector<bool>{false, true}));
+
+    QTest::keyClick(letterField(1), Qt::Key_Backspace);
+    EXPECT_EQ(store->actions()[1].keyCode, std::nullopt);
+    EXPECT_EQ(shownWarnings(settings()), (std::vector<bool>{false, false}));
+    EXPECT_EQ(content(), before);
+}
+
+TEST_F(ActionsTab, LetterNoKeyOfTheLayoutTypesLeavesNoKeyCode) {
+    platform.layout.characters.erase(12); // no key types "q" any more
+    store->setActions({action(Modifier::option)});
+    settings();
+    QTest::keyClick(letterField(0), Qt::Key_Q);
+    EXPECT_EQ(letterField(0)->text(), QStringLiteral("Q"));
+    EXPECT_EQ(store->actions()[0].keyCode, std::nullopt);
+}
+
+TEST_F(ActionsTab, ChoosingAnApplicationAndNoneStoresIt) {
+    platform.workspace.running = {runningApp("org.gnome.Notes", "Notes")};
+    store->setActions({action(Modifier::none, std::nullopt, "org.gnome.Notes")});
+    settings();
+    CallbackPopup* popup = applicationPopup(0);
+    EXPECT_EQ(popup->currentText(), QStringLiteral("Notes"));
+
+    choose(popup, 0);
+    EXPECT_EQ(store->actions()[0].bundleID, std::nullopt);
+    choose(popup, 1);
+    EXPECT_EQ(store->actions()[0].bundleID, std::optional<std::string>("org.gnome.Notes"));
+}
+
+TEST_F(ActionsTab, RemovingARowRemovesThatAction) {
+    store->setActions(
+        {action(Modifier::none), action(Modifier::option), action(Modifier::command)});
+    settings();
+    findByName<CallbackButton>(content(), QStringLiteral("Fjern handling 2"))->click();
+    EXPECT_EQ(store->actions(),
+              (std::vector<ShakeAction>{action(Modifier::none), action(Modifier::command)}));
+    EXPECT_EQ(settings().warnings().size(), 2u);
+    EXPECT_EQ(findByName<CallbackButton>(content(), QStringLiteral("Fjern handling 3")), nullptr);
+}
+
+TEST_F(ActionsTab, RemovingARowEndsTheEditFirst) {
+    store->setActions({action(Modifier::none), action(Modifier::option)});
+    showAndFocus(0);
+    LetterField* field = letterField(0);
+    std::optional<std::size_t> actionsAtFocusOut;
+    FocusOutProbe probe(field, [&] { actionsAtFocusOut = store->actions().size(); });
+
+    findByName<CallbackButton>(content(), QStringLiteral("Fjern handling 1"))->click();
+    EXPECT_EQ(actionsAtFocusOut, std::optional<std::size_t>(2));
+    EXPECT_EQ(store->actions(), (std::vector<ShakeAction>{action(Modifier::option)}));
+}
+
+class LetterPermission : public ActionsTab {
+protected:
+    LetterPermission() { platform.keys.granted = false; }
+    QMessageBox* alertAfterEvents() {
+        QCoreApplication::processEvents();
+        return settings().permissionAlert();
+    }
+    void answer(QMessageBox* alert, const QString& button) {
+        for (QAbstractButton* each : alert->buttons()) {
+            if (each->text() == button) {
+                each->click();
+            }
+        }
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(LetterPermission, FirstLetterBringsUpTheAlertOnceAndTheNoticeStays) {
+    store->setActions({action(Modifier::option), action(Modifier::command)});
+    settings().show();
+    EXPECT_EQ(settings().letterPermissionInfo(), nullptr);
+
+    QTest::keyClick(letterField(0), Qt::Key_A);
+    EXPECT_TRUE(settings().permissionPromptScheduled());
+    EXPECT_EQ(settings().permissionAlert(), nullptr); // not before the text change has finished
+    QMessageBox* alert = alertAfterEvents();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->text(), QStringLiteral("Tillad bogstavgenveje i Kvip AI"));
+    EXPECT_EQ(alert->windowModality(), Qt::WindowModal);
+    answer(alert, QStringLiteral("Senere"));
+    EXPECT_EQ(platform.keys.requests, 0);
+
+    ASSERT_NE(settings().letterPermissionInfo(), nullptr);
+    EXPECT_NE(findByText<CallbackButton>(settings().letterPermissionInfo(),
+                                         QStringLiteral("Tillad Input-overvågning…")),
+              nullptr);
+
+    QTest::keyClick(letterField(1), Qt::Key_B);
+    EXPECT_EQ(alertAfterEvents(), nullptr);
+    EXPECT_NE(settings().letterPermissionInfo(), nullptr);
+}
+
+TEST_F(LetterPermission, ReplacingALetterNeverSchedulesThePrompt) {
+    store->setActions({action(Modifier::option, 0)});
+    settings().show();
+    LetterField* field = letterField(0);
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_B);
+    EXPECT_EQ(store->actions()[0].keyCode, std::optional<std::uint16_t>(11));
+    EXPECT_FALSE(settings().permissionPromptScheduled());
+    EXPECT_EQ(alertAfterEvents(), nullptr);
+}
+
+TEST_F(LetterPermission, AllowingAsksTheSystemAndOpensThePaneOnlyWhenRefused) {
+    struct Case {
+        bool granted;
+        std::vector<std::string> opened;
+    };
+    const Case cases[] = {
+        {false, {"x-apple.systempreferences:com.apple.preference.security?Privacy_ListenEvent"}},
+        {true, {}},
+    };
+    for (const Case& c : cases) {
+        platform.keys.granted = false;
+        platform.keys.grantOnRequest = c.granted;
+        platform.workspace.openedURLs.clear();
+        store->setActions({action(Modifier::option, 0)});
+        settings().render();
+        ASSERT_NE(settings().letterPermissionInfo(), nullptr);
+
+        findByText<CallbackButton>(settings().letterPermissionInfo(),
+                                   QStringLiteral("Tillad Input-overvågning…"))
+            ->click();
+        QMessageBox* alert = settings().permissionAlert();
+        ASSERT_NE(alert, nullptr);
+        answer(alert, QStringLiteral("Tillad…"));
+        EXPECT_EQ(platform.workspace.openedURLs, c.opened);
+        // Rebuilt: the notice stays exactly while access is missing.
+        EXPECT_EQ(settings().letterPermissionInfo() != nullptr, !c.granted);
+    }
+}
+
+TEST_F(LetterPermission, NoticeGoesAtTheNextRebuildOnceNoActionHasALetter) {
+    store->setActions({action(Modifier::option, 0)});
+    settings();
+    ASSERT_NE(settings().letterPermissionInfo(), nullptr);
+    QTest::keyClick(letterField(0), Qt::Key_Backspace);
+    EXPECT_NE(settings().letterPermissionInfo(), nullptr);
+    settings().render();
+    EXPECT_EQ(settings().letterPermissionInfo(), nullptr);
+}
+
+TEST_F(ActionsTab, WithListenAccessNeitherNoticeNorPromptAppears) {
+    store->setActions({action(Modifier::option, 0), action(Modifier::command)});
+    settings().show();
+    QTest::keyClick(letterField(1), Qt::Key_C);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(settings().permissionPromptScheduled());
+    EXPECT_EQ(settings().permissionAlert(), nullptr);
+    settings().render();
+    EXPECT_EQ(settings().letterPermissionInfo(), nullptr);
+}
+
+} // namespace
+} // namespace kvip::testing
