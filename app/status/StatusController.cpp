@@ -33,7 +33,7 @@ StatusController::StatusController(AppStore& store, AppCatalog& catalog, const S
     // The icon is tinted from the palette, so it is drawn again when that changes.
     qApp->installEventFilter(this);
 
-    host_ = new TrayHost(services_.log, trayGracePeriod, this);
+    host_ = new TrayHost(services_.log, services_.trayProbe, trayGracePeriod, this);
     host_->onReady = [this] { makeTrayIcon(); };
     update();
 }

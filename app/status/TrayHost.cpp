@@ -16,18 +16,22 @@ const QString watcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString watcherPath = QStringLiteral("/StatusNotifierWatcher");
 } // namespace
 
-TrayHost::TrayHost(SystemLog* log, std::chrono::milliseconds grace, QObject* parent)
+TrayHost::TrayHost(SystemLog* log, const SystemTrayProbe* probe, std::chrono::milliseconds grace,
+                   QObject* parent)
     : QObject(parent), log_(log) {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (bus.isConnected()) {
-        auto* watcher = new QDBusServiceWatcher(watcherService, bus,
-                                                QDBusServiceWatcher::WatchForRegistration, this);
-        connect(watcher, &QDBusServiceWatcher::serviceRegistered, this, &TrayHost::askWatcher);
-        // A panel may register its watcher before its host.
-        bus.connect(watcherService, watcherPath, watcherService,
-                    QStringLiteral("StatusNotifierHostRegistered"), this, SLOT(hostRegistered()));
-        askWatcher();
+    if (!bus.isConnected() || (probe && probe->embeddingTrayPresent())) {
+        // Queued, so that the owner has set onReady.
+        QTimer::singleShot(0, this, &TrayHost::gracePassed);
+        return;
     }
+    auto* watcher = new QDBusServiceWatcher(watcherService, bus,
+                                            QDBusServiceWatcher::WatchForRegistration, this);
+    connect(watcher, &QDBusServiceWatcher::serviceRegistered, this, &TrayHost::askWatcher);
+    // A panel may register its watcher before its host.
+    bus.connect(watcherService, watcherPath, watcherService,
+                QStringLiteral("StatusNotifierHostRegistered"), this, SLOT(hostRegistered()));
+    askWatcher();
     QTimer::singleShot(grace, this, &TrayHost::gracePassed);
 }
 

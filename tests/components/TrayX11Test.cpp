@@ -19,6 +19,8 @@ using kvip::testing::WatcherOnTheBus;
 namespace {
 
 struct Program {
+    explicit Program(bool embeddingTray = false) { platform.trayProbe.present = embeddingTray; }
+
     fakes::FakePlatform platform;
     fakes::InMemoryDefaults defaults;
     AppStore store{defaults, platform.services()};
@@ -45,7 +47,7 @@ TEST(TrayStatusNotifierTest, MakesTheItemAtOnceWhenAHostIsRegistered) {
 
 TEST(TrayHostTest, WaitsForAHostThatRegistersAfterItsWatcher) {
     fakes::FakeSystemLog log;
-    TrayHost host(&log, 60s);
+    TrayHost host(&log, nullptr, 60s);
     int ready = 0;
     host.onReady = [&] { ++ready; };
     WatcherOnTheBus bus(false);
@@ -58,7 +60,7 @@ TEST(TrayHostTest, WaitsForAHostThatRegistersAfterItsWatcher) {
 
 TEST(TrayNoHostTest, RunsOnWithOneLogLineWhenNoTrayAppears) {
     fakes::FakeSystemLog log;
-    TrayHost host(&log, 200ms);
+    TrayHost host(&log, nullptr, 200ms);
     int ready = 0;
     host.onReady = [&] { ++ready; };
     EXPECT_TRUE(waitFor([&] { return ready == 1; }));
@@ -68,10 +70,10 @@ TEST(TrayNoHostTest, RunsOnWithOneLogLineWhenNoTrayAppears) {
                              "Kvip AI: no system tray; run kvip-ai again to open the settings"});
 }
 
-TEST(TrayXEmbedTest, DocksInAnXEmbedTrayAfterTheGracePeriod) {
-    Program program;
-    EXPECT_EQ(program.controller.trayIcon(), nullptr);
-    ASSERT_TRUE(waitFor([&] { return program.controller.trayIcon() != nullptr; }, 20000));
+TEST(TrayXEmbedTest, DocksAtOnceInAnXEmbedTrayThatIsAlreadyThere) {
+    Program program(/*embeddingTray=*/true);
+    EXPECT_EQ(program.controller.trayIcon(), nullptr); // made on the next turn of the event loop
+    ASSERT_TRUE(waitFor([&] { return program.controller.trayIcon() != nullptr; }, 1000));
     QSystemTrayIcon& tray = *program.controller.trayIcon();
     EXPECT_TRUE(QSystemTrayIcon::isSystemTrayAvailable());
     ASSERT_TRUE(waitFor([&] { return tray.geometry().isValid() && !tray.geometry().isEmpty(); }));

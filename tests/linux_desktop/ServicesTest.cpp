@@ -8,6 +8,7 @@
 #include "XdgAutostartLoginItem.hpp"
 #include "kvip/linux/LinuxPlatform.hpp"
 
+#include <functional>
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <pty.h>
@@ -149,19 +150,28 @@ TEST(ProcessFacts, ReadsTheStartEnvironmentAndExecutable) {
     EXPECT_EQ(process::executable(-1), std::nullopt);
 }
 
-TEST(Compositor, IsActiveWhileTheSelectionHasAnOwner) {
+// The compositing manager and the XEmbed tray both announce themselves by a selection.
+TEST(ScreenManagers, ArePresentWhileTheirSelectionHasAnOwner) {
     auto x = x11::XConnection::open();
     ASSERT_NE(x, nullptr);
     X11Compositor compositor(*x);
-    EXPECT_FALSE(compositor.isActive());
+    X11SystemTrayProbe tray(*x);
+    const std::pair<const char*, std::function<bool()>> probes[] = {
+        {"_NET_WM_CM_S0", [&] { return compositor.isActive(); }},
+        {"_NET_SYSTEM_TRAY_S0", [&] { return tray.embeddingTrayPresent(); }},
+    };
     xcb_connection_t* c = x->connection();
-    const xcb_window_t owner = xcb_generate_id(c);
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, owner, x->root(), 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-    xcb_set_selection_owner(c, owner, x->atom("_NET_WM_CM_S0"), XCB_CURRENT_TIME);
-    EXPECT_TRUE(compositor.isActive());
-    xcb_destroy_window(c, owner);
-    EXPECT_FALSE(compositor.isActive());
+    for (const auto& [selection, present] : probes) {
+        SCOPED_TRACE(selection);
+        EXPECT_FALSE(present());
+        const xcb_window_t owner = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, owner, x->root(), 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_set_selection_owner(c, owner, x->atom(selection), XCB_CURRENT_TIME);
+        EXPECT_TRUE(present());
+        xcb_destroy_window(c, owner);
+        EXPECT_FALSE(present());
+    }
 }
 
 TEST(LinuxPlatform, AssemblesEveryServiceOnTheDisplay) {
@@ -174,7 +184,8 @@ TEST(LinuxPlatform, AssemblesEveryServiceOnTheDisplay) {
           static_cast<const void*>(services.keys), static_cast<const void*>(services.layout),
           static_cast<const void*>(services.loginItem), static_cast<const void*>(services.log),
           static_cast<const void*>(services.clock), static_cast<const void*>(services.system),
-          static_cast<const void*>(services.compositor)})
+          static_cast<const void*>(services.compositor),
+          static_cast<const void*>(services.trayProbe)})
         EXPECT_NE(service, nullptr);
     EXPECT_TRUE(services.system->meetsMinimumMacOS(99));
     EXPECT_FALSE(services.compositor->isActive());

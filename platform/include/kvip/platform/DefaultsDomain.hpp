@@ -15,7 +15,8 @@ struct Data {
     bool operator==(const Data&) const = default;
 };
 
-using DefaultsValue = std::variant<bool, std::int64_t, double, std::string, Data, std::vector<std::string>>;
+using DefaultsValue =
+    std::variant<bool, std::int64_t, double, std::string, Data, std::vector<std::string>>;
 
 // A user-defaults domain: typed values under string keys, plus registered defaults that reads
 // fall back to while a key holds nothing and that are never written. A stored value of another

@@ -16,7 +16,8 @@ public:
     // Asks the user for access; true when it is granted.
     virtual bool requestListenAccess() = 0;
     // The codes among `codes` whose keys are down now, read in one query of the key state.
-    virtual std::unordered_set<std::uint16_t> keysDown(const std::vector<std::uint16_t>& codes) const = 0;
+    virtual std::unordered_set<std::uint16_t>
+    keysDown(const std::vector<std::uint16_t>& codes) const = 0;
 };
 
 } // namespace kvip

@@ -7,7 +7,12 @@
 
 namespace kvip {
 
-enum class LoginItemStatus : std::uint8_t { notRegistered = 0, enabled = 1, requiresApproval = 2, notFound = 3 };
+enum class LoginItemStatus : std::uint8_t {
+    notRegistered = 0,
+    enabled = 1,
+    requiresApproval = 2,
+    notFound = 3
+};
 
 // The program's own start-at-login registration.
 class LoginItem {

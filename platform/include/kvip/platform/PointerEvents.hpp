@@ -61,9 +61,11 @@ public:
 
     virtual ~PointerMonitors() = default;
     // Events posted to other applications (on X11: every event, the program's own included).
-    virtual std::optional<MonitorToken> addGlobalMonitor(std::uint64_t mask, GlobalHandler handler) = 0;
+    virtual std::optional<MonitorToken> addGlobalMonitor(std::uint64_t mask,
+                                                         GlobalHandler handler) = 0;
     // Events bound for this program's windows that the global monitor does not see.
-    virtual std::optional<MonitorToken> addLocalMonitor(std::uint64_t mask, LocalHandler handler) = 0;
+    virtual std::optional<MonitorToken> addLocalMonitor(std::uint64_t mask,
+                                                        LocalHandler handler) = 0;
     virtual void removeMonitor(MonitorToken token) = 0;
     // Bit set of the mouse buttons held now (bit 0 left, 1 right, 2 middle, ...); 0 when none.
     virtual std::uint64_t pressedMouseButtons() const = 0;

@@ -7,6 +7,7 @@
 #include "kvip/platform/LoginItem.hpp"
 #include "kvip/platform/PointerEvents.hpp"
 #include "kvip/platform/SystemLog.hpp"
+#include "kvip/platform/SystemTrayProbe.hpp"
 #include "kvip/platform/SystemVersion.hpp"
 #include "kvip/platform/Workspace.hpp"
 
@@ -24,6 +25,7 @@ struct Services {
     Clock* clock = nullptr;
     SystemVersion* system = nullptr;
     Compositor* compositor = nullptr;
+    SystemTrayProbe* trayProbe = nullptr;
 };
 
 } // namespace kvip

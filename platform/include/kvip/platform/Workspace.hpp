@@ -40,7 +40,8 @@ struct OpenConfiguration {
     bool operator==(const OpenConfiguration&) const = default;
 };
 
-using OpenCompletion = std::function<void(std::optional<RunningApplication>, std::optional<PlatformError>)>;
+using OpenCompletion =
+    std::function<void(std::optional<RunningApplication>, std::optional<PlatformError>)>;
 
 struct ObserverToken {
     std::uint64_t id = 0;
@@ -53,13 +54,15 @@ public:
 
     // The ID of the application in front, or none. When the front window could belong to one
     // of `preferred`, that ID is reported, otherwise the best-matching ID.
-    virtual std::optional<std::string> frontmostBundleID(const std::vector<std::string>& preferred = {}) = 0;
+    virtual std::optional<std::string>
+    frontmostBundleID(const std::vector<std::string>& preferred = {}) = 0;
     virtual std::vector<RunningApplication> runningApplications() = 0;
     virtual std::vector<RunningApplication> runningApplications(const std::string& bundleID) = 0;
     // Where the application with this ID is installed, or none when the system knows none.
     virtual std::optional<std::string> urlForApplication(const std::string& bundleID) = 0;
     // Returns at once; calls `completion` once, later, on a thread of its own choosing.
-    virtual void openApplication(const std::string& location, const OpenConfiguration& configuration,
+    virtual void openApplication(const std::string& location,
+                                 const OpenConfiguration& configuration,
                                  OpenCompletion completion) = 0;
     // The icon of a file (an application's own icon for its location); never null.
     virtual QIcon iconForFile(const std::string& path) = 0;

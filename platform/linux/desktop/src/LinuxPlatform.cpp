@@ -52,6 +52,7 @@ struct LinuxPlatform::Parts {
     LinuxWorkspace workspace{*x, log};
     XdgAutostartLoginItem loginItem{applicationID, "Kvip AI", runningProgram()};
     X11Compositor compositor{*x};
+    X11SystemTrayProbe trayProbe{*x};
 
     explicit Parts(std::unique_ptr<x11::XConnection> connection) : x(std::move(connection)) {}
 };
@@ -81,8 +82,8 @@ LinuxPlatform::~LinuxPlatform() = default;
 
 Services LinuxPlatform::services() const {
     Parts& p = *parts_;
-    return Services{&p.workspace, &p.pointer, &p.keys,   &p.layout,    &p.loginItem,
-                    &p.log,       &p.clock,   &p.system, &p.compositor};
+    return Services{&p.workspace, &p.pointer, &p.keys,   &p.layout,     &p.loginItem,
+                    &p.log,       &p.clock,   &p.system, &p.compositor, &p.trayProbe};
 }
 
 std::string LinuxPlatform::settingsDirectory() {

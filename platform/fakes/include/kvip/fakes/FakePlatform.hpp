@@ -35,10 +35,10 @@ public:
     std::optional<std::string> front;
     std::vector<std::vector<std::string>> frontQueries; // the preferred lists asked with
     std::vector<RunningApplication> running;
-    std::map<std::string, std::string> locations;     // ID -> location
-    std::map<std::string, std::string> displayNames;  // location -> name
+    std::map<std::string, std::string> locations;    // ID -> location
+    std::map<std::string, std::string> displayNames; // location -> name
     std::vector<DesktopApplication> installed;
-    std::map<std::string, std::string> entryIDs;      // file -> ID for applicationIDForFile
+    std::map<std::string, std::string> entryIDs; // file -> ID for applicationIDForFile
     std::vector<OpenRequest> openRequests;
     std::vector<std::string> openedURLs;
     std::vector<std::string> iconRequests;
@@ -46,7 +46,8 @@ public:
     int locationQueries = 0;
     std::map<std::uint64_t, std::function<void()>> wakeObservers;
 
-    std::optional<std::string> frontmostBundleID(const std::vector<std::string>& preferred) override;
+    std::optional<std::string>
+    frontmostBundleID(const std::vector<std::string>& preferred) override;
     std::vector<RunningApplication> runningApplications() override { return running; }
     std::vector<RunningApplication> runningApplications(const std::string& bundleID) override;
     std::optional<std::string> urlForApplication(const std::string& bundleID) override;
@@ -78,7 +79,8 @@ public:
     int installs = 0;
     int removals = 0;
 
-    std::optional<MonitorToken> addGlobalMonitor(std::uint64_t mask, GlobalHandler handler) override;
+    std::optional<MonitorToken> addGlobalMonitor(std::uint64_t mask,
+                                                 GlobalHandler handler) override;
     std::optional<MonitorToken> addLocalMonitor(std::uint64_t mask, LocalHandler handler) override;
     void removeMonitor(MonitorToken token) override;
     std::uint64_t pressedMouseButtons() const override { return buttons; }
@@ -105,7 +107,8 @@ public:
 
     bool listenAccessGranted() const override;
     bool requestListenAccess() override;
-    std::unordered_set<std::uint16_t> keysDown(const std::vector<std::uint16_t>& codes) const override;
+    std::unordered_set<std::uint16_t>
+    keysDown(const std::vector<std::uint16_t>& codes) const override;
 };
 
 // Maps position codes to plain characters; starts as the US layout's letters and digits.
@@ -145,13 +148,21 @@ public:
 class FakeSystemVersion : public SystemVersion {
 public:
     std::int64_t majorVersion = 14;
-    bool meetsMinimumMacOS(std::int64_t minimumMacOS) const override { return majorVersion >= minimumMacOS; }
+    bool meetsMinimumMacOS(std::int64_t minimumMacOS) const override {
+        return majorVersion >= minimumMacOS;
+    }
 };
 
 class FakeCompositor : public Compositor {
 public:
     bool active = false;
     bool isActive() const override { return active; }
+};
+
+class FakeSystemTrayProbe : public SystemTrayProbe {
+public:
+    bool present = false;
+    bool embeddingTrayPresent() const override { return present; }
 };
 
 // One of each fake, wired into a Services record.
@@ -165,9 +176,11 @@ struct FakePlatform {
     FakeClock clock;
     FakeSystemVersion system;
     FakeCompositor compositor;
+    FakeSystemTrayProbe trayProbe;
 
     Services services() {
-        return Services{&workspace, &pointer, &keys, &layout, &loginItem, &log, &clock, &system, &compositor};
+        return Services{&workspace, &pointer, &keys,   &layout,     &loginItem,
+                        &log,       &clock,   &system, &compositor, &trayProbe};
     }
 };
 

@@ -1,0 +1,183 @@
+#include "shell/AppDelegate.hpp"
+
+#include <QPointer>
+#include <algorithm>
+
+namespace kvip {
+
+AppDelegate::AppDelegate(const Services& services, DefaultsDomain& defaults, QStringList arguments,
+                         QObject* parent)
+    : QObject(parent), services_(services), defaults_(defaults), arguments_(std::move(arguments)),
+      glow_(services), updates_(services) {}
+
+AppDelegate::~AppDelegate() {
+    // The wake observation ends first and each component goes before the store it holds, so
+    // nothing calls into a half-destroyed delegate.
+    for (const ObserverToken& token : workspaceObservers_) {
+        services_.workspace->removeObserver(token);
+    }
+    runner_.reset();
+    monitor_.reset();
+    status_.reset();
+    settings_.reset();
+    catalog_.reset();
+    store_.reset();
+}
+
+void AppDelegate::applicationDidFinishLaunching() {
+    store_ = std::make_unique<AppStore>(defaults_, services_);
+    catalog_ = std::make_unique<AppCatalog>(services_);
+    status_ = std::make_unique<StatusController>(*store_, *catalog_, services_);
+    monitor_ = std::make_unique<ShakeMonitor>(*services_.pointer);
+    runner_ = std::make_unique<ActionRunner>(*store_, services_);
+
+    const QPointer<AppDelegate> self(this);
+    status_->showSettings = [self] {
+        if (self) {
+            self->showSettings();
+        }
+    };
+    status_->checkUpdates = [self] {
+        if (self) {
+            self->checkUpdates();
+        }
+    };
+    updates_.onCheckingChanged = [self](bool checking) {
+        if (!self) {
+            return;
+        }
+        self->status_->checkingUpdates = checking;
+        self->status_->update();
+        if (self->settings_) {
+            self->settings_->setCheckingUpdates(checking);
+        }
+    };
+    monitor_->onProgress = [self](std::optional<Point> position, std::int64_t progress,
+                                  bool completed) {
+        if (self) {
+            self->handleProgress(position, progress, completed);
+        }
+    };
+    monitor_->onShake = [self](std::uint64_t modifierFlags) {
+        if (self) {
+            self->runner_->handleShake(modifierFlags);
+        }
+    };
+    store_->onChange = [self] {
+        if (self) {
+            self->applySettings();
+        }
+    };
+    catalog_->onRefresh = [self] {
+        if (!self) {
+            return;
+        }
+        self->status_->update();
+        if (self->settings_) {
+            self->settings_->refreshCatalog();
+        }
+    };
+
+    // A tray utility on Linux has no application menu: the settings window carries the quit
+    // and settings shortcuts, and the update check is in the tray menu and the General tab.
+
+    applySettings();
+
+    workspaceObservers_.push_back(services_.workspace->observeWake([self] {
+        if (self) {
+            self->applySettings();
+        }
+    }));
+
+    if (store_->firstLaunch()) {
+        if (const std::optional<PlatformError> error = store_->setLaunchAtLogin(true)) {
+            const QString description = QString::fromStdString(error->localizedDescription);
+            makeSettings().setLoginError(QStringLiteral("Start ved login kunne ikke aktiveres: ") +
+                                         description);
+            services_.log->log("Kvip AI: login item: " + error->localizedDescription);
+        }
+        makeSettings().show();
+    }
+
+    if (arguments_.contains(QStringLiteral("--settings"))) {
+        makeSettings().show();
+    }
+}
+
+void AppDelegate::showSettings() {
+    makeSettings().show();
+}
+
+void AppDelegate::checkUpdates() {
+    updates_.check();
+}
+
+void AppDelegate::applicationShouldHandleReopen() {
+    makeSettings().show();
+}
+
+void AppDelegate::applySettings() {
+    glow_.setColor(store_->glowColor());
+    monitor_->configure(store_->enabled(),
+                        ShakeParameters{store_->minDistance(), store_->minSpeed()},
+                        store_->timeWindow());
+    if (!store_->enabled() || !store_->glowEnabled()) {
+        glow_.hide();
+    }
+    status_->update();
+    if (settings_) {
+        settings_->refreshState();
+    }
+}
+
+SettingsController& AppDelegate::makeSettings() {
+    if (settings_) {
+        return *settings_;
+    }
+    settings_ = std::make_unique<SettingsController>(*store_, *catalog_, defaults_, services_);
+    const QPointer<AppDelegate> self(this);
+    settings_->checkUpdates = [self] {
+        if (self) {
+            self->checkUpdates();
+        }
+    };
+    settings_->setCheckingUpdates(status_->checkingUpdates);
+    settings_->previewGlow = [self] {
+        if (self && self->store_->glowEnabled()) {
+            self->glow_.preview();
+        }
+    };
+    return *settings_;
+}
+
+bool AppDelegate::frontApplicationIgnored() const {
+    const std::vector<std::string>& ignored = store_->ignoredBundleIDs();
+    if (ignored.empty()) {
+        return false;
+    }
+    // Asked with the ignore list, so a window that could belong to one of its entries counts
+    // as that entry even where another desktop entry claims it too.
+    const std::optional<std::string> front = services_.workspace->frontmostBundleID(ignored);
+    return front && std::find(ignored.begin(), ignored.end(), *front) != ignored.end();
+}
+
+void AppDelegate::handleProgress(std::optional<Point> position, std::int64_t progress,
+                                 bool completed) {
+    if (!position) {
+        glow_.hide();
+        return;
+    }
+    if (store_->glowEnabled() && store_->enabled() && !frontApplicationIgnored()) {
+        if (completed) {
+            glow_.hide();
+        } else if (progress >= 1) {
+            glow_.pulse();
+        } else if (!glow_.previewing()) {
+            glow_.hide();
+        }
+        return;
+    }
+    glow_.hide();
+}
+
+} // namespace kvip

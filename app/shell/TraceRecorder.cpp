@@ -1,0 +1,53 @@
+#include "shell/TraceRecorder.hpp"
+
+#include <QIODevice>
+
+namespace kvip {
+
+TraceRecorder::TraceRecorder(PointerMonitors& pointer, QIODevice& output)
+    : pointer_(pointer), out_(&output) {
+    out_.setRealNumberNotation(QTextStream::FixedNotation);
+    out_ << "time,x,y,event\n";
+    token_ = pointer_.addGlobalMonitor(shakeEventMask,
+                                       [this](const PointerEvent& event) { record(event); });
+}
+
+TraceRecorder::~TraceRecorder() {
+    if (token_) {
+        pointer_.removeMonitor(*token_);
+    }
+    flush();
+}
+
+std::string_view TraceRecorder::eventName(PointerEventType type, std::uint64_t pressedButtons) {
+    switch (type) {
+    case PointerEventType::mouseMoved:
+        return pressedButtons != 0 ? "drag" : "move";
+    case PointerEventType::scrollWheel:
+        return "scroll";
+    case PointerEventType::leftMouseDown:
+    case PointerEventType::rightMouseDown:
+    case PointerEventType::otherMouseDown:
+        break;
+    }
+    return "down";
+}
+
+void TraceRecorder::record(const PointerEvent& event) {
+    const Point position = event.window ? event.window->convertPointToScreen(event.locationInWindow)
+                                        : event.locationInWindow;
+    const std::string_view name = eventName(event.type, pointer_.pressedMouseButtons());
+    // Microseconds and hundredths of a point: finer than any source of these events.
+    out_.setRealNumberPrecision(6);
+    out_ << event.timestamp << ',';
+    out_.setRealNumberPrecision(2);
+    out_ << position.x << ',' << position.y << ','
+         << QLatin1String(name.data(), qsizetype(name.size())) << '\n';
+    ++recorded_;
+}
+
+void TraceRecorder::flush() {
+    out_.flush();
+}
+
+} // namespace kvip

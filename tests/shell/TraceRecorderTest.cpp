@@ -1,0 +1,75 @@
+#include "shell/TraceRecorder.hpp"
+
+#include "kvip/fakes/FakePlatform.hpp"
+
+#include <QBuffer>
+#include <gtest/gtest.h>
+
+using kvip::Point;
+using kvip::PointerEvent;
+using kvip::PointerEventType;
+using kvip::TraceRecorder;
+
+namespace {
+
+PointerEvent event(PointerEventType type, double time, Point at) {
+    PointerEvent e;
+    e.type = type;
+    e.timestamp = time;
+    e.locationInWindow = at;
+    return e;
+}
+
+class ShiftedWindow : public kvip::EventWindow {
+public:
+    Point convertPointToScreen(Point inWindow) const override {
+        return {inWindow.x + 1000, inWindow.y + 500};
+    }
+};
+
+} // namespace
+
+TEST(TraceRecorder, WritesWhatTheMonitorWouldReceive) {
+    kvip::fakes::FakePointerMonitors pointer;
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        TraceRecorder recorder(pointer, buffer);
+        ASSERT_EQ(pointer.globals.size(), 1u);
+        EXPECT_EQ(pointer.globals.begin()->second.first, kvip::shakeEventMask);
+
+        pointer.postGlobal(event(PointerEventType::mouseMoved, 12.5, {100, 200}));
+        pointer.postGlobal(event(PointerEventType::mouseMoved, 12.508123, {103.25, 199.5}));
+        pointer.postGlobal(event(PointerEventType::leftMouseDown, 12.6, {103.25, 199.5}));
+        pointer.buttons = 1;
+        pointer.postGlobal(event(PointerEventType::mouseMoved, 12.61, {110, 199.5}));
+        pointer.buttons = 0;
+        pointer.postGlobal(event(PointerEventType::scrollWheel, 12.7, {110, 199.5}));
+        pointer.postGlobal(event(PointerEventType::otherMouseDown, 12.8, {110, 199.5}));
+        ShiftedWindow window;
+        PointerEvent own = event(PointerEventType::mouseMoved, 12.9, {10, 20});
+        own.window = &window;
+        pointer.postGlobal(own);
+        EXPECT_EQ(recorder.recorded(), 7u);
+    }
+    EXPECT_EQ(pointer.removals, 1);
+    EXPECT_TRUE(pointer.globals.empty());
+    EXPECT_EQ(buffer.data().toStdString(), "time,x,y,event\n"
+                                           "12.500000,100.00,200.00,move\n"
+                                           "12.508123,103.25,199.50,move\n"
+                                           "12.600000,103.25,199.50,down\n"
+                                           "12.610000,110.00,199.50,drag\n"
+                                           "12.700000,110.00,199.50,scroll\n"
+                                           "12.800000,110.00,199.50,down\n"
+                                           "12.900000,1010.00,520.00,move\n");
+}
+
+TEST(TraceRecorder, FlushDeliversEverythingSoFar) {
+    kvip::fakes::FakePointerMonitors pointer;
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    TraceRecorder recorder(pointer, buffer);
+    pointer.postGlobal(event(PointerEventType::mouseMoved, 1, {1, 2}));
+    recorder.flush();
+    EXPECT_EQ(buffer.data().toStdString(), "time,x,y,event\n1.000000,1.00,2.00,move\n");
+}
