@@ -19,9 +19,11 @@ using kvip::testing::WatcherOnTheBus;
 namespace {
 
 struct Program {
-    explicit Program(bool embeddingTray = false) { platform.trayProbe.present = embeddingTray; }
+    explicit Program(bool embeddingTray = false)
+        : trayKnown((platform.trayProbe.present = embeddingTray, true)) {}
 
     fakes::FakePlatform platform;
+    bool trayKnown; // set before the controller looks for a tray
     fakes::InMemoryDefaults defaults;
     AppStore store{defaults, platform.services()};
     AppCatalog catalog{platform.services()};

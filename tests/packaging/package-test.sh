@@ -19,8 +19,8 @@ test -x "$stage/bin/kvip-replay"
 
 (cd "$work" && cpack --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null)
 deb=$(ls "$work"/package/kvip-ai_*.deb)
-dpkg-deb --info "$deb" | grep -q 'Package: kvip-ai'
-dpkg-deb --contents "$deb" | grep -q './usr/bin/kvip-ai'
+grep -q 'Package: kvip-ai' <<<"$(dpkg-deb --info "$deb")"
+grep -q '\./usr/bin/kvip-ai$' <<<"$(dpkg-deb --contents "$deb")"
 dpkg-deb -x "$deb" "$work/root"
 
 version=$("$work/root/usr/bin/kvip-ai" --version)
