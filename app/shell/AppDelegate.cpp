@@ -1,6 +1,7 @@
 #include "shell/AppDelegate.hpp"
 
 #include <QPointer>
+#include <QThreadPool>
 #include <algorithm>
 
 namespace kvip {
@@ -22,6 +23,8 @@ AppDelegate::~AppDelegate() {
     settings_.reset();
     catalog_.reset();
     store_.reset();
+    // A catalogue scan still reading the workspace on its worker ends before the services go.
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
