@@ -129,8 +129,10 @@ TEST_F(CursorGlowX11Test, ShowsOnlyTheHaloOverWhatLiesBelow) {
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return screenPixel(origin + QPoint(32, 32)).blue() > 20; }, 10000))
         << screenPixel(origin + QPoint(32, 32)).name().toStdString();
-    // Outside the halo's disc the backdrop shows: through real alpha, or through the shape.
-    EXPECT_EQ(screenPixel(origin + QPoint(3, 3)), QColor(Qt::red));
-    EXPECT_EQ(screenPixel(origin + QPoint(60, 32)), QColor(Qt::red));
+    // Outside the halo's disc the backdrop shows: through real alpha, or through the shape. A
+    // busy compositor may take a while to show it.
+    for (const QPoint outside : {origin + QPoint(3, 3), origin + QPoint(60, 32)})
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screenPixel(outside) == QColor(Qt::red); }, 10000))
+            << screenPixel(outside).name().toStdString();
     glow.hide();
 }

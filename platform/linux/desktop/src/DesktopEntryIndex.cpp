@@ -1,6 +1,7 @@
 #include "DesktopEntryIndex.hpp"
 
 #include "XdgPaths.hpp"
+#include "kvip/linux/WindowEvidence.hpp"
 
 #include <algorithm>
 #include <utility>
@@ -8,16 +9,6 @@
 namespace kvip {
 
 namespace {
-
-std::string folded(const std::string& text) {
-    glib::String value(g_utf8_casefold(text.c_str(), -1));
-    return value.get();
-}
-
-std::string baseName(const std::string& program) {
-    const auto slash = program.rfind('/');
-    return slash == std::string::npos ? program : program.substr(slash + 1);
-}
 
 // The rank of the applications folder holding `path`: 0 for the data home, then each data dir.
 std::size_t folderRank(const std::vector<std::string>& folders, const std::string& path) {
@@ -52,9 +43,9 @@ std::shared_ptr<const DesktopEntryIndex::Snapshot> scanAll() {
         snapshot->byPath.emplace(entry->path, index);
         if (!entry->startupWMClass.empty())
             snapshot->byStartupWMClass[entry->startupWMClass].push_back(index);
-        snapshot->byFoldedID[folded(entry->id)].push_back(index);
+        snapshot->byFoldedID[foldedForMatching(entry->id)].push_back(index);
         if (!entry->executable.empty())
-            snapshot->byExecutableName[baseName(entry->executable)].push_back(index);
+            snapshot->byExecutableName[programName(entry->executable)].push_back(index);
     }
     return snapshot;
 }

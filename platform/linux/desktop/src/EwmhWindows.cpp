@@ -1,5 +1,7 @@
 #include "EwmhWindows.hpp"
 
+#include "kvip/linux/WindowEvidence.hpp"
+
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -103,11 +105,9 @@ std::vector<WindowFacts> EwmhWindows::facts(const std::vector<xcb_window_t>& win
         WindowFacts facts;
         facts.window = windows[w];
         facts.exists = replies[0] != nullptr; // a vanished window answers with an error
-        const std::string wmClass = text(replies[0]);
-        const auto split = wmClass.find('\0');
-        facts.instance = wmClass.substr(0, split);
-        if (split != std::string::npos)
-            facts.windowClass = wmClass.substr(split + 1);
+        auto [instance, windowClass] = windowClassNames(text(replies[0]));
+        facts.instance = std::move(instance);
+        facts.windowClass = std::move(windowClass);
         facts.title = text(replies[1]);
         if (const auto pid = cardinals(replies[2]); !pid.empty() && pid.front() > 0)
             facts.pid = static_cast<int>(pid.front());

@@ -39,9 +39,11 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
 
 std::optional<std::string> environmentVariable(int pid, std::string_view name) {
     const auto environment = readFile(procPath(pid, "environ"));
-    if (!environment)
-        return std::nullopt;
-    for (std::string_view assignment : split(*environment, '\0'))
+    return environment ? environmentValue(*environment, name) : std::nullopt;
+}
+
+std::optional<std::string> environmentValue(std::string_view environment, std::string_view name) {
+    for (std::string_view assignment : split(environment, '\0'))
         if (assignment.size() > name.size() && assignment.starts_with(name) &&
             assignment[name.size()] == '=')
             return std::string(assignment.substr(name.size() + 1));
@@ -56,9 +58,13 @@ std::optional<std::string> executable(int pid) {
 }
 
 std::optional<std::string> flatpakID(int pid) {
+    const auto info = readFile(procPath(pid, "root/.flatpak-info"));
+    return info ? flatpakIDFromInfo(*info) : std::nullopt;
+}
+
+std::optional<std::string> flatpakIDFromInfo(std::string_view text) {
     glib::KeyFile info(g_key_file_new());
-    if (!g_key_file_load_from_file(info.get(), procPath(pid, "root/.flatpak-info").c_str(),
-                                   G_KEY_FILE_NONE, nullptr))
+    if (!g_key_file_load_from_data(info.get(), text.data(), text.size(), G_KEY_FILE_NONE, nullptr))
         return std::nullopt;
     glib::String name(g_key_file_get_string(info.get(), "Application", "name", nullptr));
     if (!name || !name.get()[0])

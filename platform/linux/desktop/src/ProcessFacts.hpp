@@ -3,6 +3,8 @@
 // What /proc tells about a process that owns a window. Every read fails quietly (a process of
 // another user, or one that has exited, tells nothing).
 
+#include "kvip/linux/WindowEvidence.hpp"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,8 +19,5 @@ std::optional<std::string> executable(int pid);
 std::optional<std::string> flatpakID(int pid);
 // The desktop-file ID of a Snap application, from the process's cgroup.
 std::optional<std::string> snapID(int pid);
-// The part of snapID that reads /proc/PID/cgroup text: "snap.NAME.APP.UUID.scope" (or
-// "snap.NAME.APP-N.scope") becomes "NAME_APP", snapd's name for the app's desktop file.
-std::optional<std::string> snapIDFromCgroup(std::string_view cgroup);
 
 } // namespace kvip::process

@@ -2,6 +2,7 @@
 
 #include "ProcessFacts.hpp"
 #include "XdgPaths.hpp"
+#include "kvip/linux/WindowEvidence.hpp"
 
 #include <algorithm>
 #include <climits>
@@ -13,16 +14,6 @@ namespace {
 
 constexpr int maxTransientDepth = 8;
 
-std::string folded(const std::string& text) {
-    glib::String value(g_utf8_casefold(text.c_str(), -1));
-    return value.get();
-}
-
-std::string baseName(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Where an entry's Exec program lives, links resolved, as the process's executable reads.
 std::optional<std::string> resolvedProgram(const std::string& program) {
     glib::String found(g_find_program_in_path(program.c_str()));
@@ -30,12 +21,6 @@ std::optional<std::string> resolvedProgram(const std::string& program) {
     if (!found || !realpath(found.get(), resolved))
         return std::nullopt;
     return std::string(resolved);
-}
-
-std::string withoutSuffix(std::string id) {
-    if (id.ends_with(".desktop"))
-        id.resize(id.size() - std::string_view(".desktop").size());
-    return id;
 }
 
 } // namespace
@@ -66,14 +51,9 @@ std::optional<std::string> WindowOwnership::known(const std::string& id) {
 }
 
 std::optional<std::string> WindowOwnership::namedID(const WindowFacts& window) {
-    if (!window.kdeDesktopFile.empty()) {
-        const auto id = window.kdeDesktopFile.front() == '/'
-                            ? xdg::desktopIDForPath(window.kdeDesktopFile)
-                            : withoutSuffix(window.kdeDesktopFile);
-        if (id)
-            if (auto found = known(*id))
-                return found;
-    }
+    if (const auto id = desktopIDFromKdeProperty(window.kdeDesktopFile))
+        if (auto found = known(*id))
+            return found;
     if (auto found = known(window.gtkApplicationID))
         return found;
     if (!window.pid)
@@ -109,7 +89,8 @@ std::vector<std::size_t> WindowOwnership::claimants(const DesktopEntryIndex::Sna
                                             : std::vector{found->second};
     };
     const auto foldedID = [&](const std::string& key) {
-        return key.empty() ? std::vector<std::size_t>{} : lookUp(snapshot.byFoldedID, folded(key));
+        return key.empty() ? std::vector<std::size_t>{}
+                           : lookUp(snapshot.byFoldedID, foldedForMatching(key));
     };
     const auto merged = [&](std::vector<std::size_t> first,
                             const std::vector<std::size_t>& second) {
@@ -127,7 +108,7 @@ std::vector<std::size_t> WindowOwnership::claimants(const DesktopEntryIndex::Sna
     const auto executable = window.pid ? process::executable(*window.pid) : std::nullopt;
     std::vector<std::size_t> byProgram;
     if (executable)
-        for (std::size_t index : lookUp(snapshot.byExecutableName, baseName(*executable)))
+        for (std::size_t index : lookUp(snapshot.byExecutableName, programName(*executable)))
             if (resolvedProgram(snapshot.entries[index]->executable) == executable)
                 byProgram.push_back(index);
     return byProgram;

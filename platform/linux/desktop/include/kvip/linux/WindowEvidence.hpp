@@ -1,0 +1,59 @@
+#pragma once
+
+// The readers of what windows, their processes and desktop entries say about the application
+// a window belongs to. All of it is text that other programs control, so these take any bytes.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kvip {
+
+struct WindowClassNames {
+    std::string instance;
+    std::string windowClass;
+    bool operator==(const WindowClassNames&) const = default;
+};
+
+// WM_CLASS as ICCCM stores it: the instance and the class, each ended by a NUL.
+WindowClassNames windowClassNames(std::string_view property);
+
+// The form in which IDs and window classes match regardless of letter case: Unicode case
+// folding, after bytes that are no UTF-8 have been replaced (folding reads UTF-8 only).
+std::string foldedForMatching(std::string_view text);
+
+// The last part of a program's path, by which Exec programs and process executables match.
+std::string programName(std::string_view program);
+
+// The desktop-file ID that _KDE_NET_WM_DESKTOP_FILE names: an ID, with or without ".desktop",
+// or the absolute path of the entry in an applications folder.
+std::optional<std::string> desktopIDFromKdeProperty(const std::string& value);
+
+// What the backend reads of a desktop entry and matches windows by.
+struct DesktopEntryFields {
+    std::string name;
+    std::string startupWMClass;
+    std::string executable;
+    bool shown = false;
+    std::string foldedID;       // the key of the case-folded ID match
+    std::string executableName; // the key of the Exec program match
+};
+
+// Reads desktop-entry text as if it were the file `id`.desktop in an applications folder;
+// none when it is no valid application entry.
+std::optional<DesktopEntryFields> desktopEntryFromText(std::string_view text,
+                                                       const std::string& id);
+
+} // namespace kvip
+
+namespace kvip::process {
+
+// The value of `name` in /proc/PID/environ text (NUL-separated assignments).
+std::optional<std::string> environmentValue(std::string_view environment, std::string_view name);
+// The application ID of a Flatpak sandbox from its .flatpak-info text ([Application] name).
+std::optional<std::string> flatpakIDFromInfo(std::string_view info);
+// The Snap desktop-file ID in /proc/PID/cgroup text: "snap.NAME.APP.UUID.scope" (or
+// "snap.NAME.APP-N.scope") becomes "NAME_APP", snapd's name for the app's desktop file.
+std::optional<std::string> snapIDFromCgroup(std::string_view cgroup);
+
+} // namespace kvip::process

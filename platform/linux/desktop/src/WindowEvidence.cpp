@@ -1,0 +1,52 @@
+#include "kvip/linux/WindowEvidence.hpp"
+
+#include "DesktopEntry.hpp"
+#include "XdgPaths.hpp"
+
+namespace kvip {
+
+WindowClassNames windowClassNames(std::string_view property) {
+    const auto instanceEnd = property.find('\0');
+    WindowClassNames names{std::string(property.substr(0, instanceEnd)), {}};
+    if (instanceEnd != std::string_view::npos) {
+        const std::string_view rest = property.substr(instanceEnd + 1);
+        names.windowClass = std::string(rest.substr(0, rest.find('\0')));
+    }
+    return names;
+}
+
+std::string foldedForMatching(std::string_view text) {
+    glib::String valid(g_utf8_make_valid(text.data(), static_cast<gssize>(text.size())));
+    glib::String value(g_utf8_casefold(valid.get(), -1));
+    return value.get();
+}
+
+std::string programName(std::string_view program) {
+    const auto slash = program.rfind('/');
+    return std::string(slash == std::string_view::npos ? program : program.substr(slash + 1));
+}
+
+std::optional<std::string> desktopIDFromKdeProperty(const std::string& value) {
+    if (value.empty())
+        return std::nullopt;
+    if (value.front() == '/')
+        return xdg::desktopIDForPath(value);
+    constexpr std::string_view suffix = ".desktop";
+    return value.ends_with(suffix) ? value.substr(0, value.size() - suffix.size()) : value;
+}
+
+std::optional<DesktopEntryFields> desktopEntryFromText(std::string_view text,
+                                                       const std::string& id) {
+    glib::KeyFile file(g_key_file_new());
+    if (!g_key_file_load_from_data(file.get(), text.data(), text.size(), G_KEY_FILE_NONE, nullptr))
+        return std::nullopt;
+    glib::Object<GDesktopAppInfo> info(g_desktop_app_info_new_from_keyfile(file.get()));
+    if (!info)
+        return std::nullopt;
+    const auto entry = DesktopEntry::from(info.get(), id);
+    return DesktopEntryFields{
+        entry->name,  entry->startupWMClass,        entry->executable,
+        entry->shown, foldedForMatching(entry->id), programName(entry->executable)};
+}
+
+} // namespace kvip

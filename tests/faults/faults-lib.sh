@@ -1,0 +1,54 @@
+# Shared by the fault scripts, which each run the installed-style kvip-ai binary as a user would.
+# Sourced with the binary's path in $kvip; inside the desktop fixture unless a script says not.
+
+settings_dir=$XDG_CONFIG_HOME/kvip-ai
+settings=$settings_dir/settings.json
+socket=$XDG_RUNTIME_DIR/kvip-ai.socket
+work=$(mktemp -d)
+trap 'stop_kvip; rm -rf "$work"' EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -n "${kvip_log:-}" ] && [ -f "$kvip_log" ] && { echo "--- kvip-ai output:" >&2; cat "$kvip_log" >&2; }
+  exit 1
+}
+
+# wait_until SECONDS COMMAND...: polls until the command succeeds.
+wait_until() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@" >/dev/null 2>&1; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.05
+  done
+}
+
+# start_kvip LOG: starts kvip-ai on a pseudo-terminal, because the system log copies its lines
+# to stderr only on a terminal, as a user starting it from one sees them. Sets kvip_pid.
+start_kvip() {
+  kvip_log=$1
+  rm -f "$socket"
+  script -qfec "exec '$kvip'" "$kvip_log" </dev/null >/dev/null 2>&1 &
+  script_pid=$!
+  wait_until 10 pgrep -P "$script_pid" || fail "kvip-ai did not start"
+  kvip_pid=$(pgrep -P "$script_pid")
+}
+
+# Start-up has finished once the single-instance socket is there.
+wait_ready() {
+  wait_until 30 test -S "$socket" || fail "kvip-ai did not finish starting"
+  kill -0 "$kvip_pid" 2>/dev/null || fail "kvip-ai ended during start-up"
+}
+
+stop_kvip() {
+  if [ -n "${script_pid:-}" ]; then
+    kill -9 "${kvip_pid:-}" 2>/dev/null
+    wait "$script_pid" 2>/dev/null
+    script_pid=
+  fi
+}
+
+# The number of lines of the program's output that match a pattern.
+log_lines() {
+  grep -c -- "$1" "$kvip_log" || true
+}
