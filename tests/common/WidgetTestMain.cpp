@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+// The entry of the widget tests: one QApplication for every test, so that event loops,
+// dialogs and queued calls work.
 int main(int argc, char** argv) {
     // Test discovery runs the binary outside the test environment: never look for a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
