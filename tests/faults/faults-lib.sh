@@ -46,6 +46,15 @@ stop_kvip() {
     wait "$script_pid" 2>/dev/null
     script_pid=
   fi
+  # The lock lives in this session's runtime folder, so whoever still holds it is a copy this
+  # script started (seen once on a loaded machine): end it too, or the next start hands over.
+  local holders
+  holders=$(fuser "$XDG_RUNTIME_DIR/kvip-ai.lock" 2>/dev/null) || true
+  if [ -n "$holders" ]; then
+    echo "note: a copy still held the lock after kill -9: $(ps -o pid=,ppid=,stat=,args= -p $holders)" >&2
+    kill -9 $holders 2>/dev/null
+    wait_until 10 sh -c "! fuser '$XDG_RUNTIME_DIR/kvip-ai.lock'"
+  fi
 }
 
 # The number of lines of the program's output that match a pattern.

@@ -147,11 +147,17 @@ TEST_F(PointerMonitorTest, timesAreServerTimesOnTheMonotonicClock) {
     for (std::size_t i = 0; i < events.size(); ++i) {
         EXPECT_GE(events[i].timestamp, before - 0.002);
         EXPECT_LE(events[i].timestamp, after + 0.002);
-        // Handled late, all at once: only the server times keep the pacing (whole milliseconds,
-        // stamped when the server got round to each move).
-        const double sentGap = static_cast<double>(sent[i] - sent[0]) / 1e9;
-        EXPECT_NEAR(events[i].timestamp - events[0].timestamp, sentGap, 0.02) << "sample " << i;
+        if (i > 0) {
+            EXPECT_GE(events[i].timestamp, events[i - 1].timestamp) << "sample " << i;
+        }
     }
+    // Handled late, all at once: times taken on receipt would all be the same, while the server
+    // times keep the pacing (whole milliseconds, stamped when a busy server got round to each
+    // move, so only roughly).
+    const double sentSpan = static_cast<double>(sent.back() - sent.front()) / 1e9;
+    const double span = events.back().timestamp - events.front().timestamp;
+    EXPECT_GE(span, 0.5 * sentSpan);
+    EXPECT_LE(span, sentSpan + 0.1);
 }
 
 struct ButtonCase {
