@@ -64,6 +64,11 @@ struct LocationCase {
     std::string expectedLocation;
 };
 
+// Test names and failure messages show the case's name.
+void PrintTo(const LocationCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ApplicationOpenerLocation : public ApplicationOpenerTest,
                                   public ::testing::WithParamInterface<LocationCase> {};
 
