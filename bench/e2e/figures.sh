@@ -9,13 +9,13 @@ build=${1:-build/release}
 if [ ! -d "$build" ]; then
   cmake --preset release >/dev/null
 fi
-targets=(kvip-ai kvip-test-app kvip-e2e-figures)
-bare=$(find "$build/bench/monitor" -maxdepth 1 -type f -executable -name 'kvip-bare-monitor*' 2>/dev/null | head -n1 || true)
+targets=(kvip-ai kvip-test-app kvip-e2e-figures kvip-monitor-bench)
 cmake --build "$build" --target "${targets[@]}" >/dev/null
 export KVIP_AI=$PWD/$build/app/kvip-ai
 export KVIP_TEST_APP=$PWD/$build/platform/linux/testapp/kvip-test-app
 export KVIP_REPLAY=/bin/false
 export KVIP_E2E_OUTPUT=$(mktemp -d /tmp/kvip-figures.XXXXXX)
-export KVIP_BARE_MONITOR=${KVIP_BARE_MONITOR:-$bare}
+export KVIP_BARE_MONITOR=${KVIP_BARE_MONITOR:-$PWD/$build/bench/monitor/kvip-monitor-bench}
+export KVIP_BARE_MONITOR_ARGS=${KVIP_BARE_MONITOR_ARGS:---listen}
 trap 'rm -rf "$KVIP_E2E_OUTPUT"' EXIT
 exec tests/fixture/desktop-session.sh --xembed-tray -- "$PWD/$build/bench/e2e/kvip-e2e-figures"

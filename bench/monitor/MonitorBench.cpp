@@ -1,4 +1,5 @@
 // kvip-monitor-bench [EVENTS_AT_125HZ EVENTS_AT_1KHZ STILL_SECONDS ROUNDS]
+// kvip-monitor-bench --listen      (the bare loop only, until killed)
 //
 // Runs inside a desktop session (run-monitor-bench.sh). A second thread sends a shake of
 // relative XTEST moves on absolute deadlines; the main thread receives them in its Qt event
@@ -176,6 +177,12 @@ Figures median(std::vector<Figures> runs) {
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
+    // `--listen`: only the bare receive loop, until killed, for a side-by-side measurement
+    // against another process on the same server.
+    if (argc == 2 && std::string(argv[1]) == "--listen") {
+        const auto uninstall = bareReceiver(false)([] {});
+        return QCoreApplication::exec();
+    }
     const int at125 = argc > 1 ? std::stoi(argv[1]) : 1000;
     const int at1000 = argc > 2 ? std::stoi(argv[2]) : 3000;
     const int stillSeconds = argc > 3 ? std::stoi(argv[3]) : 10;
