@@ -79,16 +79,24 @@ TEST_P(KeyboardLabel, joinsModifierLetterAndKvip) {
     EXPECT_EQ(Keyboard::label(layout, GetParam().action), GetParam().label);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Actions, KeyboardLabel,
-    ::testing::Values(LabelCase{{Modifier::none, std::nullopt, std::nullopt}, "kvip"},
-                      LabelCase{{Modifier::option, std::nullopt, "com.example.A"}, "⌥ + kvip"},
-                      LabelCase{{Modifier::option, 46, std::nullopt}, "⌥ + M + kvip"},
-                      LabelCase{{Modifier::none, 46, std::nullopt}, "M + kvip"},
-                      LabelCase{{Modifier::control, 0, std::nullopt}, "⌃ + A + kvip"},
-                      LabelCase{{Modifier::command, 18, std::nullopt}, "⌘ + ? + kvip"},
-                      LabelCase{{Modifier::command, 41, std::nullopt}, "⌘ + ? + kvip"},
-                      LabelCase{{Modifier::none, 99, std::nullopt}, "? + kvip"}));
+// The application plays no part in the label.
+ShakeAction withApplication(ShakeAction action, const char* bundleID) {
+    action.bundleID.emplace(bundleID);
+    return action;
+}
+
+const LabelCase labelCases[] = {
+    {{Modifier::none, std::nullopt, std::nullopt}, "kvip"},
+    {withApplication({Modifier::option}, "com.example.A"), "⌥ + kvip"},
+    {{Modifier::option, 46, std::nullopt}, "⌥ + M + kvip"},
+    {{Modifier::none, 46, std::nullopt}, "M + kvip"},
+    {{Modifier::control, 0, std::nullopt}, "⌃ + A + kvip"},
+    {{Modifier::command, 18, std::nullopt}, "⌘ + ? + kvip"},
+    {{Modifier::command, 41, std::nullopt}, "⌘ + ? + kvip"},
+    {{Modifier::none, 99, std::nullopt}, "? + kvip"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Actions, KeyboardLabel, ::testing::ValuesIn(labelCases));
 
 } // namespace
 } // namespace kvip

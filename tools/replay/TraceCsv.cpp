@@ -42,7 +42,11 @@ std::vector<std::string_view> splitFields(std::string_view line) {
 }
 
 std::string quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) on "\"" + std::string at -O3.
+    std::string result;
+    result.reserve(text.size() + 2);
+    result.append(1, '"').append(text).append(1, '"');
+    return result;
 }
 
 // The number in a field, or the message that says what is wrong with it.
