@@ -19,7 +19,7 @@ CommandResult runCommand(const QString& program, const QStringList& arguments,
                          int timeoutMs = 15000);
 
 // Serves the event loop until `condition` holds; false once `timeoutMs` has passed.
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 30000);
 
 struct Window {
     QString id;

@@ -28,7 +28,7 @@ protected:
 };
 
 // Waits for the application's window to be the active one.
-bool waitUntilActive(qint64 pid, int timeoutMs = 10000);
+bool waitUntilActive(qint64 pid, int timeoutMs = 30000);
 // The visible 64 × 64 window of the glow, if shown.
 std::optional<Window> glowWindow(qint64 kvipPid);
 

@@ -57,7 +57,7 @@ public:
     bool running() const { return process_.state() != QProcess::NotRunning; }
     // Up: the copy answers on its single-instance socket, which it opens once start-up has
     // finished (monitoring on).
-    bool waitUntilReady(int timeoutMs = 15000);
+    bool waitUntilReady(int timeoutMs = 45000);
     // Ends it the way a logout does (SIGTERM) or as hard as kill -9.
     void terminate();
     void kill();

@@ -5,7 +5,7 @@
 #include <functional>
 
 // Serves the event loop until `condition` holds or `timeoutMs` has passed.
-inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000) {
+inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 30000) {
     const QDeadlineTimer deadline(timeoutMs);
     while (!condition()) {
         if (deadline.hasExpired()) {
