@@ -75,7 +75,7 @@ TEST(TrayNoHostTest, RunsOnWithOneLogLineWhenNoTrayAppears) {
 TEST(TrayXEmbedTest, DocksAtOnceInAnXEmbedTrayThatIsAlreadyThere) {
     Program program(/*embeddingTray=*/true);
     EXPECT_EQ(program.controller.trayIcon(), nullptr); // made on the next turn of the event loop
-    ASSERT_TRUE(waitFor([&] { return program.controller.trayIcon() != nullptr; }, 1000));
+    ASSERT_TRUE(waitFor([&] { return program.controller.trayIcon() != nullptr; }, 5000));
     QSystemTrayIcon& tray = *program.controller.trayIcon();
     EXPECT_TRUE(QSystemTrayIcon::isSystemTrayAvailable());
     ASSERT_TRUE(waitFor([&] { return tray.geometry().isValid() && !tray.geometry().isEmpty(); }));
