@@ -54,21 +54,23 @@ QWidget* SettingsController::toggleRow(const QString& title, const QString& hint
     return line;
 }
 
-QWidget* SettingsController::tuningRow(const QString& title, double min, double max, double value,
-                                       double step, std::function<QString(double)> format,
+QWidget* SettingsController::tuningRow(const QString& title, const setting::Ranged<double>& range,
+                                       double value, std::function<QString(double)> format,
                                        std::function<void(double)> update) {
+    const double step = range.step;
     QLabel* name = withWidth(label(title, 12, QFont::Normal, TextColor::label), 100);
     QPointer<QLabel> shown =
         withWidth(label(format(value), 12, QFont::Normal, TextColor::secondaryLabel), 100);
     shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // The knob keeps its own position; the text and the store get the value on the step grid.
-    auto* slider = new CallbackSlider(min, max, value, [shown, step, format, update](double raw) {
-        const double rounded = stepRounded(raw, step);
-        if (shown) {
-            shown->setText(format(rounded));
-        }
-        update(rounded);
-    });
+    auto* slider = new CallbackSlider(range.minimum, range.maximum, value,
+                                      [shown, step, format, update](double raw) {
+                                          const double rounded = stepRounded(raw, step);
+                                          if (shown) {
+                                              shown->setText(format(rounded));
+                                          }
+                                          update(rounded);
+                                      });
     slider->setAccessibleName(title);
     slider->setFixedWidth(340);
     return row({name, slider, shown}, 12);
@@ -175,20 +177,20 @@ QWidget* SettingsController::generalView() {
 
     const auto speedText = [](double value) { return withDecimalComma("%.1f pt/ms", value); };
     const auto secondsText = [](double value) { return withDecimalComma("%.1f s", value); };
-    QWidget* distanceRow = tuningRow(QStringLiteral("Afstand"), 40, 260, store_.minDistance(), 5,
-                                     wholePoints, [self](double value) {
+    QWidget* distanceRow = tuningRow(QStringLiteral("Afstand"), setting::minDistance,
+                                     store_.minDistance(), wholePoints, [self](double value) {
                                          if (self) {
                                              self->store_.setMinDistance(value);
                                          }
                                      });
-    QWidget* speedRow = tuningRow(QStringLiteral("Tempo"), 0.3, 2.5, store_.minSpeed(), 0.1,
+    QWidget* speedRow = tuningRow(QStringLiteral("Tempo"), setting::minSpeed, store_.minSpeed(),
                                   speedText, [self](double value) {
                                       if (self) {
                                           self->store_.setMinSpeed(value);
                                       }
                                   });
-    QWidget* windowRow = tuningRow(QStringLiteral("Tidsvindue"), 0.5, 2.0, store_.timeWindow(), 0.1,
-                                   secondsText, [self](double value) {
+    QWidget* windowRow = tuningRow(QStringLiteral("Tidsvindue"), setting::timeWindow,
+                                   store_.timeWindow(), secondsText, [self](double value) {
                                        if (self) {
                                            self->store_.setTimeWindow(value);
                                        }
@@ -260,11 +262,10 @@ void SettingsController::changeSensitivity(int preset) {
 }
 
 void SettingsController::resetSensitivity() {
-    const ShakeParameters& medium = ShakeParameters::presets[1];
-    store_.setSensitivity(1);
-    store_.setMinDistance(medium.minDistance);
-    store_.setMinSpeed(medium.minSpeed);
-    store_.setTimeWindow(1.2);
+    store_.setSensitivity(setting::sensitivity.defaultValue);
+    store_.setMinDistance(setting::minDistance.defaultValue);
+    store_.setMinSpeed(setting::minSpeed.defaultValue);
+    store_.setTimeWindow(setting::timeWindow.defaultValue);
     render();
 }
 

@@ -61,7 +61,7 @@ public:
     QWidget* ignoredView();
     QWidget* generalView();
     QWidget* toggleRow(const QString& title, const QString& hint, QWidget* control);
-    QWidget* tuningRow(const QString& title, double min, double max, double value, double step,
+    QWidget* tuningRow(const QString& title, const setting::Ranged<double>& range, double value,
                        std::function<QString(double)> format, std::function<void(double)> update);
     std::vector<QString> factValues() const;
     void changeSensitivity(int preset);
