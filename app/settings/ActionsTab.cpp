@@ -1,13 +1,18 @@
 // The Actions tab: one row per action (modifier, optional letter, application), live duplicate
 // warnings, and the notice and prompt for reading letter keys.
 
-#include "controls/Controls.hpp"
+#include "controls/CallbackButton.hpp"
+#include "controls/CallbackPopup.hpp"
+#include "controls/Group.hpp"
+#include "controls/Label.hpp"
+#include "controls/LetterField.hpp"
+#include "controls/Scrolling.hpp"
 #include "kvip/core/ActionMatcher.hpp"
 #include "pipeline/Keyboard.hpp"
+#include "settings/RowsAndColumns.hpp"
 #include "settings/SettingsController.hpp"
 #include "settings/SettingsFormat.hpp"
 #include "settings/SettingsWindow.hpp"
-#include "settings/Stacks.hpp"
 
 #include <QMessageBox>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 // The application pop-up of the Actions and Ignore tabs: a first item, the offered
 // applications with their icons, the current value when it is not offered, and "Andet…".
 
-#include "controls/Controls.hpp"
+#include "controls/CallbackPopup.hpp"
 #include "settings/SettingsController.hpp"
 #include "settings/SettingsFormat.hpp"
 #include "settings/SettingsWindow.hpp"

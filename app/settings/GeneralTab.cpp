@@ -1,12 +1,17 @@
 // The General tab: listening, launch at login, the glow, the sensitivity with its presets,
 // facts and fine tuning, and the update check.
 
-#include "controls/Controls.hpp"
+#include "controls/CallbackButton.hpp"
+#include "controls/CallbackColorWell.hpp"
+#include "controls/CallbackSlider.hpp"
+#include "controls/CallbackSwitch.hpp"
+#include "controls/Group.hpp"
+#include "controls/Label.hpp"
 #include "kvip/core/ShakeEngine.hpp"
+#include "settings/RowsAndColumns.hpp"
 #include "settings/SegmentedControl.hpp"
 #include "settings/SettingsController.hpp"
 #include "settings/SettingsFormat.hpp"
-#include "settings/Stacks.hpp"
 #include "updates/UpdateController.hpp"
 
 #include <QDir>

@@ -1,10 +1,15 @@
 // The Ignore tab: the applications during which shakes are ignored, each with its icon, name
 // and a remove button, and a pop-up that adds one.
 
-#include "controls/Controls.hpp"
+#include "controls/CallbackButton.hpp"
+#include "controls/CallbackPopup.hpp"
+#include "controls/DashedAppIcon.hpp"
+#include "controls/Group.hpp"
+#include "controls/Label.hpp"
+#include "controls/Scrolling.hpp"
+#include "settings/RowsAndColumns.hpp"
 #include "settings/SettingsController.hpp"
 #include "settings/SettingsFormat.hpp"
-#include "settings/Stacks.hpp"
 
 #include <QLabel>
 #include <algorithm>

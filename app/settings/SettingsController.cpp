@@ -1,6 +1,5 @@
 #include "settings/SettingsController.hpp"
 
-#include "controls/Controls.hpp"
 #include "settings/SegmentedControl.hpp"
 #include "settings/SettingsWindow.hpp"
 #include "settings/WindowPlacement.hpp"

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "catalog/AppCatalog.hpp"
-#include "controls/Controls.hpp"
-#include "pipeline/AppStore.hpp"
+#include "controls/CallbackButton.hpp"
+#include "controls/CallbackPopup.hpp"
+#include "controls/CallbackSwitch.hpp"
+#include "store/AppStore.hpp"
 
 #include <QMessageBox>
 #include <QObject>

@@ -1,4 +1,7 @@
 #include "SettingsTestSupport.hpp"
+#include "controls/CallbackButton.hpp"
+#include "controls/CallbackPopup.hpp"
+#include "controls/LetterField.hpp"
 
 #include <QFocusEvent>
 #include <QMessageBox>

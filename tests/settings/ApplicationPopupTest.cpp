@@ -1,4 +1,5 @@
 #include "SettingsTestSupport.hpp"
+#include "controls/CallbackPopup.hpp"
 
 #include <QFileDialog>
 #include <QTemporaryDir>

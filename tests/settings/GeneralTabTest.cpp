@@ -1,4 +1,8 @@
 #include "SettingsTestSupport.hpp"
+#include "controls/CallbackButton.hpp"
+#include "controls/CallbackColorWell.hpp"
+#include "controls/CallbackSlider.hpp"
+#include "controls/Label.hpp"
 #include "kvip/core/ShakeEngine.hpp"
 #include "settings/SegmentedControl.hpp"
 #include "updates/UpdateController.hpp"

@@ -4,10 +4,10 @@
 // and catalogue. The store's change callback refreshes the window as the shell does.
 
 #include "catalog/AppCatalog.hpp"
-#include "controls/Controls.hpp"
+#include "controls/CallbackPopup.hpp"
 #include "kvip/fakes/FakePlatform.hpp"
-#include "pipeline/AppStore.hpp"
 #include "settings/SettingsController.hpp"
+#include "store/AppStore.hpp"
 
 #include <QApplication>
 #include <QLabel>

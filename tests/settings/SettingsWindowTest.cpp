@@ -1,6 +1,9 @@
 #include "settings/SettingsWindow.hpp"
 
 #include "SettingsTestSupport.hpp"
+#include "controls/CallbackButton.hpp"
+#include "controls/CallbackPopup.hpp"
+#include "controls/LetterField.hpp"
 #include "settings/SegmentedControl.hpp"
 
 #include <QAction>

@@ -6,9 +6,9 @@
 
 #include "catalog/AppCatalog.hpp"
 #include "kvip/fakes/FakePlatform.hpp"
-#include "pipeline/AppStore.hpp"
 #include "settings/SettingsController.hpp"
 #include "status/StatusController.hpp"
+#include "store/AppStore.hpp"
 
 #include <QApplication>
 #include <QDir>
