@@ -1,6 +1,7 @@
 #include "catalog/AppCatalog.hpp"
 
 #include "catalog/NameOrder.hpp"
+#include "lifetime/BoundTo.hpp"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -49,19 +50,15 @@ void AppCatalog::refresh() {
     }
     refreshing_ = true;
     // The scan reads every desktop entry; it never runs on the main thread and never touches
-    // the catalogue, which it reaches only through a weak pointer back on the main thread.
-    QPointer<AppCatalog> catalog(this);
+    // the catalogue, which it reaches only through a bound callback back on the main thread.
+    auto publish =
+        boundTo(this, [this](std::vector<InstalledApp>& apps) { this->publish(std::move(apps)); });
     Workspace* workspace = services_.workspace;
-    QThreadPool::globalInstance()->start([catalog, workspace] {
+    QThreadPool::globalInstance()->start([publish, workspace] {
         auto apps = catalogueOf(workspace->installedApplications());
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [catalog, apps = std::move(apps)]() mutable {
-                if (catalog) {
-                    catalog->publish(std::move(apps));
-                }
-            },
-            Qt::QueuedConnection);
+            [publish, apps = std::move(apps)]() mutable { publish(apps); }, Qt::QueuedConnection);
     });
 }
 
@@ -125,12 +122,15 @@ void AppCatalog::chooseOther(QWidget* window,
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
 
-    QPointer<AppCatalog> catalog(this);
+    auto add = boundTo(this, [this](const std::string& bundleID, const std::string& location) {
+        this->add(bundleID, location);
+    });
     Workspace* workspace = services_.workspace;
+    // The alert opens over the window while it lives, on its own otherwise.
     QPointer<QWidget> owner(window);
     QObject::connect(
         dialog, &QFileDialog::finished, dialog,
-        [dialog, catalog, workspace, owner, completion = std::move(completion)](int result) {
+        [dialog, add, workspace, owner, completion = std::move(completion)](int result) {
             const auto files = dialog->selectedFiles();
             if (result != QDialog::Accepted || files.isEmpty()) {
                 completion(std::nullopt);
@@ -143,9 +143,7 @@ void AppCatalog::chooseOther(QWidget* window,
                 completion(std::nullopt);
                 return;
             }
-            if (catalog) {
-                catalog->add(*bundleID, path);
-            }
+            add(*bundleID, path);
             completion(bundleID);
         });
     dialog->open();

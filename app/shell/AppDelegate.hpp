@@ -19,7 +19,7 @@ namespace kvip {
 
 // Makes every long-lived component once, wires them with callbacks and re-applies the settings
 // whenever they change or the computer wakes. Owns the components for the life of the process;
-// every callback it installs holds it weakly.
+// every callback it installs is bound to it (boundTo).
 class AppDelegate : public QObject {
     Q_OBJECT
 public:
@@ -47,6 +47,15 @@ public:
     UpdateController& updates() { return updates_; }
 
 private:
+    // The steps of applicationDidFinishLaunching, in their order.
+    void makeComponents();
+    void wireTrayMenu();
+    void wireUpdateCheck();
+    void wireDetector();
+    void wireStoreAndCatalog();
+    void observeWake();
+    void welcome();
+
     void applySettings();
     SettingsController& makeSettings();
     void handleProgress(std::optional<Point> position, std::int64_t progress, bool completed);

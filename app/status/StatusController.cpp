@@ -1,5 +1,6 @@
 #include "status/StatusController.hpp"
 
+#include "lifetime/BoundTo.hpp"
 #include "status/StatusIcon.hpp"
 #include "status/StatusMenus.hpp"
 #include "status/TrayHost.hpp"
@@ -10,7 +11,6 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPalette>
-#include <QPointer>
 #include <QSystemTrayIcon>
 
 namespace kvip {
@@ -64,20 +64,16 @@ void StatusController::redrawIcon() {
 void StatusController::rebuildMenus() {
     const StatusMenuModel model =
         StatusMenuModel::make(store_, catalog_, services_, checkingUpdates);
-    QPointer<StatusController> self(this);
     StatusMenuCommands commands;
-    commands.setEnabled = [self](bool on) {
-        if (self)
-            self->store_.setEnabled(on);
-    };
-    commands.openSettings = [self] {
-        if (self && self->showSettings)
-            self->showSettings();
-    };
-    commands.checkUpdates = [self] {
-        if (self && self->checkUpdates)
-            self->checkUpdates();
-    };
+    commands.setEnabled = boundTo(this, [this](bool on) { store_.setEnabled(on); });
+    commands.openSettings = boundTo(this, [this] {
+        if (showSettings)
+            showSettings();
+    });
+    commands.checkUpdates = boundTo(this, [this] {
+        if (checkUpdates)
+            checkUpdates();
+    });
     commands.quit = [] { QCoreApplication::quit(); };
     fillPlainMenu(*contextMenu_, model, commands);
     fillPopupMenu(*popupMenu_, model, commands);

@@ -1,9 +1,8 @@
 #include "updates/UpdateController.hpp"
 
+#include "lifetime/BoundTo.hpp"
 #include "updates/BuildNumber.hpp"
 #include "updates/FeedRequest.hpp"
-
-#include <QPointer>
 
 namespace kvip {
 
@@ -39,17 +38,11 @@ void UpdateController::check() {
         return;
     }
     setChecking(true);
-    // The request is this controller's child and is torn down with it; its report holds the
-    // controller weakly all the same, like every callback into a component.
-    QPointer<UpdateController> controller(this);
-    new FeedRequest(
-        server_, feedURL(),
-        [controller](std::optional<QByteArray> body) {
-            if (controller) {
-                controller->answer(body);
-            }
-        },
-        this);
+    // The request is this controller's child and is torn down with it; its report is bound to
+    // the controller all the same, like every callback into a component.
+    new FeedRequest(server_, feedURL(),
+                    boundTo(this, [this](const std::optional<QByteArray>& body) { answer(body); }),
+                    this);
 }
 
 void UpdateController::setChecking(bool checking) {

@@ -2,6 +2,8 @@
 #include "kvip/linux/HandlerList.hpp"
 
 #include <QProcess>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,31 @@ TEST(HandlerList, handlersMayAddAndRemoveHandlersWhileTheyRun) {
     handlers.forEach([](const auto& handler) { handler(); });
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "added"}));
     EXPECT_FALSE(handlers.remove(second));
+}
+
+// Set by what the handler below owns when it is destroyed, and by the handler itself; kept
+// outside the handler so that nothing of it is read after its removal.
+bool ownedGone = false;
+bool ownedGoneWhileRunning = false;
+
+struct Owned {
+    ~Owned() { ownedGone = true; }
+};
+
+// A handler that removes itself is still running: what it owns (a binding to its target, the
+// target's state) must stay alive until it returns, and goes only then.
+TEST(HandlerList, aHandlerThatRemovesItselfKeepsWhatItOwnsUntilItReturns) {
+    HandlerList<std::function<void()>> handlers;
+    std::uint64_t id = 0;
+    id = handlers.add([&handlers, &id, owned = std::make_shared<Owned>()] {
+        handlers.remove(id);
+        ownedGoneWhileRunning = ownedGone;
+    });
+    ownedGone = false;
+    handlers.forEach([](const auto& handler) { handler(); });
+    EXPECT_FALSE(ownedGoneWhileRunning);
+    EXPECT_TRUE(ownedGone);
+    EXPECT_TRUE(handlers.empty());
 }
 
 class XConnectionTest : public X11Session {};
