@@ -69,7 +69,7 @@ TEST_F(SettingsWindowTest, SwitchingTabsEndsALetterEditFirst) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
     LetterField* field = content()->findChild<LetterField*>();
     field->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }));
+    ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
     QTest::keyClick(field, Qt::Key_K);
 
     std::optional<int> tabAtFocusOut;
@@ -148,7 +148,7 @@ TEST_F(SettingsWindowTest, ShowingRestoresAMinimisedWindowAndScansTheCatalogue) 
     EXPECT_FALSE(window()->isMinimized());
     EXPECT_TRUE(window()->isVisible());
     EXPECT_TRUE(catalog->refreshing());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !catalog->refreshing(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !catalog->refreshing(); }, 10000));
 }
 
 TEST_F(SettingsWindowTest, CatalogueRefreshRebuildsOnlyAVisibleWindowNobodyTypesIn) {
@@ -162,7 +162,7 @@ TEST_F(SettingsWindowTest, CatalogueRefreshRebuildsOnlyAVisibleWindowNobodyTypes
     before = content();
     LetterField* field = content()->findChild<LetterField*>();
     field->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }));
+    ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
     settings().refreshCatalog();
     EXPECT_EQ(content(), before) << "typing";
 

@@ -1,6 +1,6 @@
 #include "controls/Controls.hpp"
 
-#include "QtPrinters.hpp"
+#include "kvip/testsupport/QtPrinters.hpp"
 
 #include <QAccessible>
 #include <QColorDialog>

@@ -1,8 +1,9 @@
 #include "status/StatusController.hpp"
 
-#include "QtPrinters.hpp"
 #include "controls/Controls.hpp"
 #include "kvip/fakes/FakePlatform.hpp"
+#include "kvip/testsupport/QtPrinters.hpp"
+#include "kvip/testsupport/Wait.hpp"
 
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
@@ -12,6 +13,8 @@
 #include <QWidgetAction>
 #include <gtest/gtest.h>
 
+using kvip::testing::waitUntil;
+
 using namespace kvip;
 
 namespace {
@@ -19,7 +22,7 @@ namespace {
 constexpr char claudeID[] = "org.example.Claude";
 constexpr char claudeEntry[] = "/usr/share/applications/org.example.Claude.desktop";
 
-class StatusControllerTest : public testing::Test {
+class StatusControllerTest : public ::testing::Test {
 protected:
     StatusControllerTest() {
         platform.workspace.locations[claudeID] = claudeEntry;
@@ -38,11 +41,11 @@ protected:
 
     void openPopup() {
         popup().popup(QPoint(100, 100));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return popup().isVisible(); }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return popup().isVisible(); }, 5000));
     }
     // The menu has been rebuilt after closing once its first action is another object.
     bool waitForRebuild(QMenu& menu, QAction* before) {
-        return QTest::qWaitFor([&] { return menu.actions().value(0) != before; }, 5000);
+        return waitUntil([&] { return menu.actions().value(0) != before; }, 5000);
     }
 };
 
@@ -235,7 +238,7 @@ TEST_F(StatusControllerTest, CommandsReachTheirCallbacks) {
     actionNamed(plain(), "Indstillinger…")->trigger();
     actionNamed(popup(), "Søg efter opdateringer…")->trigger();
     actionNamed(plain(), "Aktiv")->trigger();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !store.enabled(); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return !store.enabled(); }, 5000));
     EXPECT_EQ(settings, 1);
     EXPECT_EQ(updates, 1);
 }
