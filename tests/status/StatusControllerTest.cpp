@@ -1,5 +1,6 @@
 #include "status/StatusController.hpp"
 
+#include "StatusProgram.hpp"
 #include "controls/Controls.hpp"
 #include "kvip/fakes/FakePlatform.hpp"
 #include "kvip/testsupport/QtPrinters.hpp"
@@ -22,19 +23,13 @@ namespace {
 constexpr char claudeID[] = "org.example.Claude";
 constexpr char claudeEntry[] = "/usr/share/applications/org.example.Claude.desktop";
 
-class StatusControllerTest : public ::testing::Test {
+class StatusControllerTest : public ::testing::Test, protected kvip::testing::StatusProgram {
 protected:
     StatusControllerTest() {
         platform.workspace.locations[claudeID] = claudeEntry;
         platform.workspace.displayNames[claudeEntry] = "Claude";
         store.onChange = [this] { controller.update(); }; // as the shell does
     }
-
-    fakes::FakePlatform platform;
-    fakes::InMemoryDefaults defaults;
-    AppStore store{defaults, platform.services()};
-    AppCatalog catalog{platform.services()};
-    StatusController controller{store, catalog, platform.services()};
 
     QMenu& plain() { return *controller.contextMenu(); }
     QMenu& popup() { return *controller.popupMenu(); }

@@ -2,6 +2,7 @@
 // StatusNotifierItem and an XEmbed tray once per process.
 
 #include "FakeStatusNotifierWatcher.hpp"
+#include "StatusProgram.hpp"
 #include "kvip/fakes/FakePlatform.hpp"
 #include "kvip/testsupport/QtPrinters.hpp"
 #include "kvip/testsupport/Wait.hpp"
@@ -20,17 +21,7 @@ using kvip::testing::WatcherOnTheBus;
 
 namespace {
 
-struct Program {
-    explicit Program(bool embeddingTray = false)
-        : trayKnown((platform.trayProbe.present = embeddingTray, true)) {}
-
-    fakes::FakePlatform platform;
-    bool trayKnown; // set before the controller looks for a tray
-    fakes::InMemoryDefaults defaults;
-    AppStore store{defaults, platform.services()};
-    AppCatalog catalog{platform.services()};
-    StatusController controller{store, catalog, platform.services()};
-};
+using Program = kvip::testing::StatusProgram;
 
 } // namespace
 
