@@ -8,7 +8,8 @@
 
 namespace kvip::ApplicationOpener {
 
-using Completion = std::function<void(std::optional<RunningApplication>, std::optional<PlatformError>)>;
+using Completion =
+    std::function<void(std::optional<RunningApplication>, std::optional<PlatformError>)>;
 
 // Brings a running copy to the front or launches the installed one. `completion`, when given,
 // runs exactly once on the main thread (at once when the application is not installed).

@@ -81,13 +81,13 @@ TEST_F(XConnectionTest, deliversEventsToEveryHandlerUntilRemoved) {
                                  &mask);
     connection->sync();
     const auto touchRootProperty = [&] {
-        run("xprop", {"-root", "-f", "KVIP_TEST", "8s", "-set", "KVIP_TEST", "x"});
+        runCommand("xprop", {"-root", "-f", "KVIP_TEST", "8s", "-set", "KVIP_TEST", "x"});
     };
     touchRootProperty();
-    ASSERT_TRUE(waitFor([&] { return first == 1 && second == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return first == 1 && second == 1; }));
     connection->removeEventHandler(firstId);
     touchRootProperty();
-    ASSERT_TRUE(waitFor([&] { return second == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return second == 2; }));
     EXPECT_EQ(first, 1);
 }
 
@@ -100,7 +100,7 @@ TEST(XConnectionLoss, reportsTheLossOnceWhenTheServerGoes) {
     QProcess server;
     server.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "320x200x24"});
     ASSERT_TRUE(server.waitForStarted());
-    ASSERT_TRUE(waitFor([&] { return server.canReadLine(); }));
+    ASSERT_TRUE(waitUntil([&] { return server.canReadLine(); }));
     const QByteArray display = ":" + server.readLine().trimmed();
     auto connection = XConnection::open(display.constData());
     ASSERT_TRUE(connection);
@@ -108,7 +108,7 @@ TEST(XConnectionLoss, reportsTheLossOnceWhenTheServerGoes) {
     connection->onConnectionLost = [&] { ++losses; };
     server.kill();
     server.waitForFinished();
-    EXPECT_TRUE(waitFor([&] { return losses == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return losses == 1; }));
     connection->flush();
     QCoreApplication::processEvents();
     EXPECT_EQ(losses, 1);

@@ -129,7 +129,7 @@ TEST_F(ApplicationOpenerTest, completionArrivesLaterOnTheMainThreadWithWhatThePl
     platformThread.join();
     EXPECT_EQ(outcome.calls, 0);
 
-    ASSERT_TRUE(testing::processEventsUntil([&] { return outcome.calls > 0; }));
+    ASSERT_TRUE(testing::waitUntil([&] { return outcome.calls > 0; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(outcome.calls, 1);
     EXPECT_EQ(outcome.thread, QCoreApplication::instance()->thread());
@@ -147,7 +147,7 @@ TEST_F(ApplicationOpenerTest, platformFailureIsLoggedAndHandedOn) {
                                failure);
     platformThread.join();
 
-    ASSERT_TRUE(testing::processEventsUntil([&] { return outcome.calls > 0; }));
+    ASSERT_TRUE(testing::waitUntil([&] { return outcome.calls > 0; }));
     EXPECT_EQ(outcome.error, failure);
     EXPECT_EQ(outcome.thread, QCoreApplication::instance()->thread());
     EXPECT_EQ(platform.log.lines,
@@ -161,7 +161,7 @@ TEST_F(ApplicationOpenerTest, platformFailureWithoutCompletionIsStillLogged) {
     platform.workspace.openRequests.front().completion(std::nullopt,
                                                        PlatformError{"d", 2, "no such file"});
 
-    ASSERT_TRUE(testing::processEventsUntil([&] { return !platform.log.lines.empty(); }));
+    ASSERT_TRUE(testing::waitUntil([&] { return !platform.log.lines.empty(); }));
     EXPECT_EQ(
         platform.log.lines,
         std::vector<std::string>{"Kvip AI: kunne ikke åbne org.gnome.TextEditor: no such file"});
