@@ -39,8 +39,8 @@ std::string baseNameWithoutExtension(const std::string& location) {
 
 } // namespace
 
-AppCatalog::AppCatalog(const Services& services, QObject* parent)
-    : QObject(parent), services_(services) {}
+AppCatalog::AppCatalog(Workspace& workspace, QObject* parent)
+    : QObject(parent), workspace_(workspace) {}
 
 AppCatalog::~AppCatalog() = default;
 
@@ -53,7 +53,7 @@ void AppCatalog::refresh() {
     // the catalogue, which it reaches only through a bound callback back on the main thread.
     auto publish =
         boundTo(this, [this](std::vector<InstalledApp>& apps) { this->publish(std::move(apps)); });
-    Workspace* workspace = services_.workspace;
+    Workspace* workspace = &workspace_;
     QThreadPool::globalInstance()->start([publish, workspace] {
         auto apps = catalogueOf(workspace->installedApplications());
         QMetaObject::invokeMethod(
@@ -76,7 +76,7 @@ std::optional<InstalledApp> AppCatalog::app(const std::string& bundleID) const {
     if (found != apps_.end()) {
         return *found;
     }
-    return appAt(bundleID, services_.workspace->urlForApplication(bundleID));
+    return appAt(bundleID, workspace_.urlForApplication(bundleID));
 }
 
 std::optional<InstalledApp> AppCatalog::appAt(const std::string& bundleID,
@@ -84,8 +84,7 @@ std::optional<InstalledApp> AppCatalog::appAt(const std::string& bundleID,
     if (!location) {
         return std::nullopt;
     }
-    return InstalledApp{bundleID,
-                        displayNameWithoutExtension(services_.workspace->displayName(*location)),
+    return InstalledApp{bundleID, displayNameWithoutExtension(workspace_.displayName(*location)),
                         *location};
 }
 
@@ -94,7 +93,7 @@ std::vector<InstalledApp> AppCatalog::selectableApps() const {
     for (const auto& app : apps_) {
         byID.emplace(app.bundleID, app);
     }
-    for (const auto& running : services_.workspace->runningApplications()) {
+    for (const auto& running : workspace_.runningApplications()) {
         if (!running.bundleIdentifier || !running.bundleURL ||
             running.activationPolicy != ActivationPolicy::regular) {
             continue;
@@ -125,7 +124,7 @@ void AppCatalog::chooseOther(QWidget* window,
     auto add = boundTo(this, [this](const std::string& bundleID, const std::string& location) {
         this->add(bundleID, location);
     });
-    Workspace* workspace = services_.workspace;
+    Workspace* workspace = &workspace_;
     // The alert opens over the window while it lives, on its own otherwise.
     QPointer<QWidget> owner(window);
     QObject::connect(

@@ -10,7 +10,8 @@ namespace kvip {
 AppDelegate::AppDelegate(const Services& services, DefaultsDomain& defaults, QStringList arguments,
                          QObject* parent)
     : QObject(parent), services_(services), defaults_(defaults), arguments_(std::move(arguments)),
-      glow_(services), updates_(services) {}
+      glow_(*services.clock, *services.pointer, *services.workspace, services.compositor),
+      updates_(*services.system, *services.workspace) {}
 
 AppDelegate::~AppDelegate() {
     // The wake observation ends first and each component goes before the store it holds, so
@@ -45,11 +46,14 @@ void AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::makeComponents() {
-    store_ = std::make_unique<AppStore>(defaults_, services_);
-    catalog_ = std::make_unique<AppCatalog>(services_);
-    status_ = std::make_unique<StatusController>(*store_, *catalog_, services_);
+    store_ = std::make_unique<AppStore>(defaults_, *services_.workspace, *services_.loginItem);
+    catalog_ = std::make_unique<AppCatalog>(*services_.workspace);
+    status_ =
+        std::make_unique<StatusController>(*store_, *catalog_, *services_.workspace,
+                                           *services_.layout, *services_.log, services_.trayProbe);
     monitor_ = std::make_unique<ShakeMonitor>(*services_.pointer);
-    runner_ = std::make_unique<ActionRunner>(*store_, services_);
+    runner_ = std::make_unique<ActionRunner>(*store_, *services_.workspace, *services_.keys,
+                                             *services_.log);
 }
 
 // A tray utility on Linux has no application menu: the settings window carries the quit and

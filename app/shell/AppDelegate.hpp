@@ -2,6 +2,7 @@
 
 #include "catalog/AppCatalog.hpp"
 #include "glow/CursorGlow.hpp"
+#include "kvip/platform/Services.hpp"
 #include "pipeline/ActionRunner.hpp"
 #include "pipeline/ShakeMonitor.hpp"
 #include "settings/SettingsController.hpp"

@@ -3,7 +3,8 @@
 #include "kvip/core/SettingsTable.hpp"
 #include "kvip/core/ShakeAction.hpp"
 #include "kvip/platform/DefaultsDomain.hpp"
-#include "kvip/platform/Services.hpp"
+#include "kvip/platform/LoginItem.hpp"
+#include "kvip/platform/Workspace.hpp"
 
 #include <QColor>
 #include <functional>
@@ -16,7 +17,9 @@ namespace kvip {
 // Every persisted setting. Each assignment writes its key at once and fires `onChange` once.
 class AppStore {
 public:
-    AppStore(DefaultsDomain& defaults, const Services& services);
+    // `workspace` finds the applications of the default actions on a first start; `loginItem`
+    // is the start-at-login switch.
+    AppStore(DefaultsDomain& defaults, Workspace& workspace, LoginItem& loginItem);
 
     std::function<void()> onChange;
 
@@ -57,7 +60,7 @@ private:
     void changed();
 
     DefaultsDomain& defaults_;
-    Services services_;
+    LoginItem& loginItem_;
     bool firstLaunch_ = false;
     bool enabled_ = setting::enabled.defaultValue;
     std::int64_t sensitivity_ = setting::sensitivity.defaultValue;

@@ -6,8 +6,9 @@
 
 namespace kvip {
 
-UpdateController::UpdateController(const Services& services, UpdateServer server, QObject* parent)
-    : QObject(parent), presentAlert(presentAlertModally), services_(services),
+UpdateController::UpdateController(SystemVersion& system, Workspace& workspace, UpdateServer server,
+                                   QObject* parent)
+    : QObject(parent), presentAlert(presentAlertModally), system_(system), workspace_(workspace),
       server_(std::move(server)), build_(parseBuildNumber(KVIP_BUILD_NUMBER)) {}
 
 UpdateController::~UpdateController() = default;
@@ -69,12 +70,12 @@ void UpdateController::answer(const std::optional<QByteArray>& body) {
         presentAlert(UpdateAlert::upToDate(installed));
         return;
     }
-    if (!services_.system->meetsMinimumMacOS(release->minimumMacOS)) {
+    if (!system_.meetsMinimumMacOS(release->minimumMacOS)) {
         presentAlert(UpdateAlert::tooOld(*release, installed));
         return;
     }
     if (presentAlert(UpdateAlert::release(*release, installed, server_.host)) == 0) {
-        services_.workspace->openURL(downloadPage().toString().toStdString());
+        workspace_.openURL(downloadPage().toString().toStdString());
     }
 }
 

@@ -59,9 +59,7 @@ class AppCatalogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        services_.workspace = &workspace;
-        services_.system = &platform.system;
-        catalog = std::make_unique<AppCatalog>(services_);
+        catalog = std::make_unique<AppCatalog>(workspace);
         catalog->onRefresh = [this] {
             ++refreshes;
             refreshThread = std::this_thread::get_id();
@@ -81,7 +79,6 @@ protected:
 
     fakes::FakePlatform platform;
     HeldWorkspace workspace;
-    Services services_;
     std::unique_ptr<AppCatalog> catalog;
     int refreshes = 0;
     std::thread::id refreshThread;

@@ -75,7 +75,7 @@ protected:
     }
     void SetUp() override {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        catalog = std::make_unique<AppCatalog>(platform->services());
+        catalog = std::make_unique<AppCatalog>(*platform->services().workspace);
         catalog->onRefresh = [this] { ++refreshes; };
     }
 

@@ -22,7 +22,7 @@ protected:
     void SetUp() override {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         ASSERT_TRUE(folder.isValid());
-        catalog = std::make_unique<AppCatalog>(platform.services());
+        catalog = std::make_unique<AppCatalog>(platform.workspace);
         catalog->onRefresh = [this] { ++refreshes; };
         window.show();
     }

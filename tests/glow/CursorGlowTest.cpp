@@ -17,7 +17,7 @@ namespace {
 class CursorGlowTest : public ::testing::Test {
 protected:
     fakes::FakePlatform platform;
-    CursorGlow glow{platform.services()};
+    CursorGlow glow{platform.clock, platform.pointer, platform.workspace, &platform.compositor};
 
     int timers() const { return static_cast<int>(glow.findChildren<QTimer*>().size()); }
     QColor haloCentre() const { return glow.window()->grab().toImage().pixelColor(32, 32); }

@@ -53,7 +53,7 @@ protected:
         platform.compositor.active = fixtureHasCompositor();
     }
     fakes::FakePlatform platform;
-    CursorGlow glow{platform.services()};
+    CursorGlow glow{platform.clock, platform.pointer, platform.workspace, &platform.compositor};
 };
 
 QColor screenPixel(QPoint at) {

@@ -58,7 +58,7 @@ inline RunningApplication runningApp(const std::string& bundleID, const std::str
 class SettingsTest : public ::testing::Test {
 protected:
     SettingsTest() {
-        store = std::make_unique<AppStore>(defaults, services);
+        store = std::make_unique<AppStore>(defaults, platform.workspace, platform.loginItem);
         store->setActions({});
         store->onChange = [this] {
             ++changes;
@@ -66,7 +66,7 @@ protected:
                 controller->refreshState();
             }
         };
-        catalog = std::make_unique<AppCatalog>(services);
+        catalog = std::make_unique<AppCatalog>(platform.workspace);
     }
 
     ~SettingsTest() override {
@@ -100,7 +100,6 @@ protected:
 
     fakes::FakePlatform platform;
     fakes::InMemoryDefaults defaults;
-    Services services = platform.services();
     std::unique_ptr<AppStore> store;
     std::unique_ptr<AppCatalog> catalog;
     std::unique_ptr<SettingsController> controller;

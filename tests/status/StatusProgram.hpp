@@ -13,9 +13,10 @@ struct StatusProgram {
     fakes::FakePlatform platform;
     bool trayKnown; // set before the controller looks for a tray
     fakes::InMemoryDefaults defaults;
-    AppStore store{defaults, platform.services()};
-    AppCatalog catalog{platform.services()};
-    StatusController controller{store, catalog, platform.services()};
+    AppStore store{defaults, platform.workspace, platform.loginItem};
+    AppCatalog catalog{platform.workspace};
+    StatusController controller{store,           catalog,      platform.workspace,
+                                platform.layout, platform.log, &platform.trayProbe};
 };
 
 } // namespace kvip::testing

@@ -49,7 +49,7 @@ protected:
                            {TestCertificates::shared().trustedCA},
                            transferTimeout,
                            deadline};
-        controller = std::make_unique<UpdateController>(platform.services(), where);
+        controller = std::make_unique<UpdateController>(platform.system, platform.workspace, where);
         controller->onCheckingChanged = [this](bool checking) {
             changes.push_back(checking);
             checkingWhenChanged.push_back(controller->checking());
@@ -329,7 +329,7 @@ TEST(UpdateURLs, FeedAndDownloadPageLiveOnTheUpdateHost) {
     fakes::FakePlatform platform;
     UpdateServer where;
     where.host = QStringLiteral("example.org");
-    UpdateController controller(platform.services(), where);
+    UpdateController controller(platform.system, platform.workspace, where);
     EXPECT_EQ(controller.feedURL().toString(), QStringLiteral("https://example.org/updates.json"));
     EXPECT_EQ(controller.downloadPage().toString(),
               QStringLiteral("https://example.org/#download"));
