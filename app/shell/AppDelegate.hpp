@@ -29,8 +29,9 @@ public:
                 QObject* parent = nullptr);
     ~AppDelegate() override;
 
-    // Builds and wires everything, switches monitoring on when the detector is enabled and
-    // runs the first-launch step.
+    // The start-up, called once by main once the QApplication exists: builds and wires
+    // everything, switches monitoring on when the detector is enabled and runs the first-launch
+    // step.
     void applicationDidFinishLaunching();
 
     void showSettings();

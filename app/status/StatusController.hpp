@@ -20,7 +20,8 @@ namespace kvip {
 
 class TrayHost;
 
-// The tray item: icon with its star, tooltip and menu.
+// The tray item (the status item of the original menu bar): icon with its star, tooltip and
+// menu, shown through the desktop's system tray.
 class StatusController : public QObject {
     Q_OBJECT
 public:

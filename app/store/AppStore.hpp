@@ -14,7 +14,9 @@
 
 namespace kvip {
 
-// Every persisted setting. Each assignment writes its key at once and fires `onChange` once.
+// Every persisted setting, kept in the defaults domain (the settings file); keys, defaults and
+// ranges come from the settings table. Each assignment writes its key at once and fires
+// `onChange` once. `ignoredBundleIDs` are desktop-file IDs.
 class AppStore {
 public:
     // `workspace` finds the applications of the default actions on a first start; `loginItem`
