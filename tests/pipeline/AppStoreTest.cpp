@@ -2,8 +2,14 @@
 
 #include "PipelineFixture.hpp"
 #include "kvip/core/ShakeEngine.hpp"
+#include "kvip/platform/JsonFileDefaults.hpp"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace kvip {
 namespace {
@@ -129,7 +135,11 @@ INSTANTIATE_TEST_SUITE_P(
         StoredCase{"minSpeedAbove", "minSpeed", 3.0, minSpeedOf, 2.5},
         StoredCase{"timeWindowBelow", "timeWindow", 0.2, timeWindowOf, 0.5},
         StoredCase{"timeWindowAbove", "timeWindow", 5.0, timeWindowOf, 2.0},
-        StoredCase{"timeWindowAsText", "timeWindow", std::string("1.5"), timeWindowOf, 0.5}),
+        StoredCase{"timeWindowAsText", "timeWindow", std::string("1.5"), timeWindowOf, 0.5},
+        StoredCase{"minDistanceInfinity", "minDistance", HUGE_VAL, minDistanceOf, 260},
+        StoredCase{"minDistanceMinusInfinity", "minDistance", -HUGE_VAL, minDistanceOf, 40},
+        StoredCase{"minSpeedInfinity", "minSpeed", HUGE_VAL, minSpeedOf, 2.5},
+        StoredCase{"timeWindowMinusInfinity", "timeWindow", -HUGE_VAL, timeWindowOf, 0.5}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(AppStoreTest, unstoredThresholdsComeFromThePresetOfTheLimitedSensitivity) {
@@ -139,6 +149,36 @@ TEST_F(AppStoreTest, unstoredThresholdsComeFromThePresetOfTheLimitedSensitivity)
         EXPECT_EQ(store->minDistance(), ShakeParameters::presets[preset].minDistance) << stored;
         EXPECT_EQ(store->minSpeed(), ShakeParameters::presets[preset].minSpeed) << stored;
     }
+}
+
+// No range holds a NaN: detection would never complete, or the glow would never end.
+TEST_F(AppStoreTest, aStoredNaNReadsAsIfTheKeyHeldNothing) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (std::int64_t sensitivity : {0, 1, 2}) {
+        defaults.values = {{"sensitivity", sensitivity},
+                           {"minDistance", nan},
+                           {"minSpeed", nan},
+                           {"timeWindow", nan}};
+        auto store = makeStore();
+        const auto& preset = ShakeParameters::presets[static_cast<std::size_t>(sensitivity)];
+        EXPECT_EQ(store->minDistance(), preset.minDistance) << sensitivity;
+        EXPECT_EQ(store->minSpeed(), preset.minSpeed) << sensitivity;
+        EXPECT_EQ(store->timeWindow(), 1.2) << sensitivity;
+        EXPECT_TRUE(
+            std::isnan(std::get<double>(defaults.values.at("minDistance")))); // not rewritten
+    }
+}
+
+TEST_F(AppStoreTest, storedIDsWithTheirDesktopSuffixAreTheSameIDs) {
+    defaults.values["ignoredBundleIDs"] =
+        std::vector<std::string>{"org.gimp.GIMP.desktop", "org.gnome.Terminal"};
+    defaults.values["actions"] =
+        Data{R"([{"modifier":"option","bundleID":"org.gnome.Calculator.desktop"}])"};
+    auto store = makeStore();
+    EXPECT_EQ(store->ignoredBundleIDs(),
+              (std::vector<std::string>{"org.gimp.GIMP", "org.gnome.Terminal"}));
+    EXPECT_EQ(store->actions(),
+              (std::vector<ShakeAction>{{Modifier::option, std::nullopt, "org.gnome.Calculator"}}));
 }
 
 TEST_F(AppStoreTest, valuesOfAnotherTypeReadAsTheirFallbacks) {
@@ -165,15 +205,67 @@ TEST_F(AppStoreTest, unreadableStoredListIsReplacedByTheDefaults) {
         {{Modifier::option, 46, "org.gnome.Calculator"}, {Modifier::none, std::nullopt, "a.B"}});
     auto badModifier = valid;
     badModifier.replace(badModifier.find("option"), 6, "hyper");
+    const std::string tooDeep = std::string(100, '[') + std::string(100, ']');
     for (const DefaultsValue& stored :
          {DefaultsValue{Data{badModifier}}, DefaultsValue{Data{"{\"modifier\":"}},
-          DefaultsValue{Data{"{}"}}, DefaultsValue{valid}}) {
+          DefaultsValue{Data{"{}"}}, DefaultsValue{Data{R"({"modifier":"none"})"}},
+          DefaultsValue{Data{tooDeep}}, DefaultsValue{valid}}) {
         defaults.values["actions"] = stored;
+        defaults.kept.clear();
         auto store = makeStore();
         EXPECT_EQ(store->actions(), uninstalledDefaults);
         EXPECT_EQ(defaults.values.at("actions"),
                   DefaultsValue{Data{encodeActions(uninstalledDefaults)}});
+        // Kept while the key still held the user's text.
+        ASSERT_EQ(defaults.kept.size(), 1u);
+        EXPECT_EQ(defaults.kept[0].first, "actions");
+        EXPECT_EQ(defaults.kept[0].second, stored);
     }
+}
+
+TEST_F(AppStoreTest, aReadableOrMissingListKeepsNothingAside) {
+    makeStore();
+    defaults.values["actions"] = Data{R"([{"modifier":"none"}])"};
+    makeStore();
+    EXPECT_TRUE(defaults.kept.empty());
+}
+
+// Over the real settings file: the text of the list that could not be read survives, byte for
+// byte, in the copy kept beside the file, and one log line says so.
+TEST(AppStoreSettingsFile, anUnreadableListSurvivesInTheKeptCopy) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.path() + "/settings.json";
+    const QByteArray original = R"({
+  "version": 1,
+  "values": {
+    "initialized": {"bool": true},
+    "actions": {"data": "[{\"modifier\":\"option\",\"bundleID\":\"org.gnome.Calculator\"},\n {\"modifier\":\"shift\", \"keyCode\": 46}]"}
+  }
+}
+)";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(original);
+    }
+    fakes::FakePlatform platform;
+    {
+        JsonFileDefaults defaults(path, platform.log);
+        AppStore store(defaults, platform.services());
+        EXPECT_EQ(store.actions(), uninstalledDefaults);
+        EXPECT_FALSE(store.firstLaunch());
+        ASSERT_TRUE(defaults.sync());
+    }
+    const auto kept = QDir(dir.path()).entryList({"settings.json.corrupt-*"}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    QFile copy(dir.path() + "/" + kept[0]);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), original);
+    ASSERT_EQ(platform.log.lines.size(), 1u);
+    EXPECT_NE(platform.log.lines[0].find(R"("actions")"), std::string::npos)
+        << platform.log.lines[0];
+    EXPECT_NE(platform.log.lines[0].find(kept[0].toStdString()), std::string::npos);
 }
 
 struct AssignCase {
