@@ -128,6 +128,30 @@ std::optional<DefaultsValue> decodeScalar(const std::string& type, json&& value)
     return std::nullopt;
 }
 
+// The elements of a string array as they arrive, packed end to end: a growing vector of
+// strings would briefly hold three times as many string objects as the array has.
+class StringCollector {
+public:
+    void add(const std::string& text) {
+        packed_ += text;
+        ends_.push_back(packed_.size());
+    }
+    std::vector<std::string> take() const {
+        std::vector<std::string> strings;
+        strings.reserve(ends_.size());
+        std::size_t start = 0;
+        for (const std::size_t end : ends_) {
+            strings.emplace_back(packed_, start, end - start);
+            start = end;
+        }
+        return strings;
+    }
+
+private:
+    std::string packed_;
+    std::vector<std::size_t> ends_;
+};
+
 // Reads the document from the parser's events without building it as a tree: only the values
 // are kept, so memory follows the values and not the shape of the text, and nesting deeper
 // than the other readers allow fails at once. Depth 1 is the document object, 2 "values", 3
@@ -189,7 +213,7 @@ private:
             return true;
         case 4:
             if (collecting_ && value.is_string()) {
-                strings_.push_back(std::move(value.get_ref<std::string&>()));
+                strings_.add(value.get_ref<const std::string&>());
             } else {
                 entryBad_ = true;
             }
@@ -237,7 +261,7 @@ private:
         if (depth_ == 3 && collecting_) {
             collecting_ = false;
             if (!entryBad_) {
-                entryValue_ = std::move(strings_);
+                entryValue_ = strings_.take();
             }
             strings_ = {};
         } else if (depth_ == 2) {
@@ -267,7 +291,7 @@ private:
     std::string typeName_;
     std::optional<DefaultsValue> entryValue_;
     bool collecting_ = false;
-    std::vector<std::string> strings_;
+    StringCollector strings_;
 };
 
 } // namespace
