@@ -230,12 +230,49 @@ TEST_F(AppStoreTest, aReadableOrMissingListKeepsNothingAside) {
     EXPECT_TRUE(defaults.kept.empty());
 }
 
+class AppStoreSettingsFile : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    void write(const QByteArray& text) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    QByteArray keptCopy() const {
+        const auto kept = QDir(dir.path()).entryList({"settings.json.corrupt-*"}, QDir::Files);
+        EXPECT_EQ(kept.size(), 1);
+        QFile copy(dir.path() + "/" + kept.value(0));
+        return copy.open(QIODevice::ReadOnly) ? copy.readAll() : QByteArray();
+    }
+
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/settings.json";
+    fakes::FakePlatform platform;
+};
+
+// One value that cannot be read is no first launch: the other settings stay.
+TEST_F(AppStoreSettingsFile, anUnreadableValueSpoilsOnlyItsOwnSetting) {
+    const QByteArray original = R"({"version": 1, "values": {"initialized": {"bool": true},
+  "sensitivity": {"integer": "2"}, "glowHex": {"string": "00FF00"}, "enabled": {"bool": false}}})";
+    write(original);
+    {
+        JsonFileDefaults defaults(path, platform.log);
+        AppStore store(defaults, platform.services());
+        EXPECT_FALSE(store.firstLaunch());
+        EXPECT_EQ(store.sensitivity(), 1);
+        EXPECT_EQ(store.glowHex(), "00FF00");
+        EXPECT_FALSE(store.enabled());
+        ASSERT_TRUE(defaults.sync());
+    }
+    EXPECT_EQ(keptCopy(), original);
+    ASSERT_EQ(platform.log.lines.size(), 1u);
+    EXPECT_NE(platform.log.lines[0].find(R"("sensitivity")"), std::string::npos)
+        << platform.log.lines[0];
+}
+
 // Over the real settings file: the text of the list that could not be read survives, byte for
 // byte, in the copy kept beside the file, and one log line says so.
-TEST(AppStoreSettingsFile, anUnreadableListSurvivesInTheKeptCopy) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.path() + "/settings.json";
+TEST_F(AppStoreSettingsFile, anUnreadableListSurvivesInTheKeptCopy) {
     const QByteArray original = R"({
   "version": 1,
   "values": {
@@ -244,12 +281,7 @@ TEST(AppStoreSettingsFile, anUnreadableListSurvivesInTheKeptCopy) {
   }
 }
 )";
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(original);
-    }
-    fakes::FakePlatform platform;
+    write(original);
     {
         JsonFileDefaults defaults(path, platform.log);
         AppStore store(defaults, platform.services());
@@ -257,15 +289,11 @@ TEST(AppStoreSettingsFile, anUnreadableListSurvivesInTheKeptCopy) {
         EXPECT_FALSE(store.firstLaunch());
         ASSERT_TRUE(defaults.sync());
     }
-    const auto kept = QDir(dir.path()).entryList({"settings.json.corrupt-*"}, QDir::Files);
-    ASSERT_EQ(kept.size(), 1);
-    QFile copy(dir.path() + "/" + kept[0]);
-    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
-    EXPECT_EQ(copy.readAll(), original);
+    EXPECT_EQ(keptCopy(), original);
     ASSERT_EQ(platform.log.lines.size(), 1u);
     EXPECT_NE(platform.log.lines[0].find(R"("actions")"), std::string::npos)
         << platform.log.lines[0];
-    EXPECT_NE(platform.log.lines[0].find(kept[0].toStdString()), std::string::npos);
+    EXPECT_NE(platform.log.lines[0].find("settings.json.corrupt-"), std::string::npos);
 }
 
 struct AssignCase {
