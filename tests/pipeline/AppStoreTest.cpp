@@ -23,7 +23,7 @@ const std::vector<ShakeAction> uninstalledDefaults{{Modifier::none, std::nullopt
 class AppStoreTest : public ::testing::Test {
 protected:
     std::unique_ptr<AppStore> makeStore() {
-        auto store = std::make_unique<AppStore>(defaults, services);
+        auto store = std::make_unique<AppStore>(defaults, platform.workspace, platform.loginItem);
         store->onChange = [this] { ++changes; };
         return store;
     }
@@ -32,7 +32,6 @@ protected:
 
     fakes::FakePlatform platform;
     fakes::InMemoryDefaults defaults;
-    Services services = platform.services();
     int changes = 0;
 };
 
@@ -257,7 +256,7 @@ TEST_F(AppStoreSettingsFile, anUnreadableValueSpoilsOnlyItsOwnSetting) {
     write(original);
     {
         JsonFileDefaults defaults(path, platform.log);
-        AppStore store(defaults, platform.services());
+        AppStore store(defaults, platform.workspace, platform.loginItem);
         EXPECT_FALSE(store.firstLaunch());
         EXPECT_EQ(store.sensitivity(), 1);
         EXPECT_EQ(store.glowHex(), "00FF00");
@@ -284,7 +283,7 @@ TEST_F(AppStoreSettingsFile, anUnreadableListSurvivesInTheKeptCopy) {
     write(original);
     {
         JsonFileDefaults defaults(path, platform.log);
-        AppStore store(defaults, platform.services());
+        AppStore store(defaults, platform.workspace, platform.loginItem);
         EXPECT_EQ(store.actions(), uninstalledDefaults);
         EXPECT_FALSE(store.firstLaunch());
         ASSERT_TRUE(defaults.sync());
