@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -237,6 +238,22 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
     }
+    // Starts a store over the file (no first launch), checks it, and lets it write.
+    void startStore(const std::function<void(const AppStore&)>& check) {
+        JsonFileDefaults defaults(path, platform.log);
+        AppStore store(defaults, platform.workspace, platform.loginItem);
+        EXPECT_FALSE(store.firstLaunch());
+        check(store);
+        ASSERT_TRUE(defaults.sync());
+    }
+    // The file as it was is the kept copy, and the one log line names `key` and the copy.
+    void expectKeptNaming(const QByteArray& original, const std::string& key) {
+        EXPECT_EQ(keptCopy(), original);
+        ASSERT_EQ(platform.log.lines.size(), 1u);
+        const auto& line = platform.log.lines[0];
+        EXPECT_NE(line.find('"' + key + '"'), std::string::npos) << line;
+        EXPECT_NE(line.find("settings.json.corrupt-"), std::string::npos) << line;
+    }
     QByteArray keptCopy() const {
         const auto kept = QDir(dir.path()).entryList({"settings.json.corrupt-*"}, QDir::Files);
         EXPECT_EQ(kept.size(), 1);
@@ -254,19 +271,12 @@ TEST_F(AppStoreSettingsFile, anUnreadableValueSpoilsOnlyItsOwnSetting) {
     const QByteArray original = R"({"version": 1, "values": {"initialized": {"bool": true},
   "sensitivity": {"integer": "2"}, "glowHex": {"string": "00FF00"}, "enabled": {"bool": false}}})";
     write(original);
-    {
-        JsonFileDefaults defaults(path, platform.log);
-        AppStore store(defaults, platform.workspace, platform.loginItem);
-        EXPECT_FALSE(store.firstLaunch());
+    startStore([](const AppStore& store) {
         EXPECT_EQ(store.sensitivity(), 1);
         EXPECT_EQ(store.glowHex(), "00FF00");
         EXPECT_FALSE(store.enabled());
-        ASSERT_TRUE(defaults.sync());
-    }
-    EXPECT_EQ(keptCopy(), original);
-    ASSERT_EQ(platform.log.lines.size(), 1u);
-    EXPECT_NE(platform.log.lines[0].find(R"("sensitivity")"), std::string::npos)
-        << platform.log.lines[0];
+    });
+    expectKeptNaming(original, "sensitivity");
 }
 
 // Over the real settings file: the text of the list that could not be read survives, byte for
@@ -281,18 +291,8 @@ TEST_F(AppStoreSettingsFile, anUnreadableListSurvivesInTheKeptCopy) {
 }
 )";
     write(original);
-    {
-        JsonFileDefaults defaults(path, platform.log);
-        AppStore store(defaults, platform.workspace, platform.loginItem);
-        EXPECT_EQ(store.actions(), uninstalledDefaults);
-        EXPECT_FALSE(store.firstLaunch());
-        ASSERT_TRUE(defaults.sync());
-    }
-    EXPECT_EQ(keptCopy(), original);
-    ASSERT_EQ(platform.log.lines.size(), 1u);
-    EXPECT_NE(platform.log.lines[0].find(R"("actions")"), std::string::npos)
-        << platform.log.lines[0];
-    EXPECT_NE(platform.log.lines[0].find("settings.json.corrupt-"), std::string::npos);
+    startStore([](const AppStore& store) { EXPECT_EQ(store.actions(), uninstalledDefaults); });
+    expectKeptNaming(original, "actions");
 }
 
 struct AssignCase {
