@@ -42,7 +42,7 @@ makePlatform(kvip::JsonFileDefaults* const* defaults = nullptr) {
     return platform;
 }
 
-// Records until SIGINT or SIGTERM, then writes the rest and ends normally.
+// Records until SIGINT, SIGTERM or SIGHUP, then writes the rest and ends normally.
 int recordTrace(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -76,6 +76,9 @@ int runTrayUtility() {
     if (!warning.isEmpty()) {
         printError(warning);
     }
+    // A signal (logout, kill, Ctrl+C) leaves the event loop like quitting does, so what is still
+    // to be written reaches the settings file as the objects below go, and the lock is freed.
+    kvip::onTerminationSignal(qApp, [] { QCoreApplication::quit(); });
     kvip::JsonFileDefaults* settingsFile = nullptr;
     auto platform = makePlatform(&settingsFile);
     if (!platform) {

@@ -1,5 +1,6 @@
 #include "store/AppStore.hpp"
 
+#include "kvip/core/BundleID.hpp"
 #include "kvip/core/ShakeEngine.hpp"
 
 #include <algorithm>
@@ -110,10 +111,12 @@ void write(DefaultsDomain& defaults, const std::string& key,
 }
 
 // A stored double, or `fallback` while the key holds nothing, limited to the setting's range.
+// A stored NaN has no place in any range: it reads as if the key held nothing.
 double storedOr(const DefaultsDomain& defaults, const setting::Ranged<double>& setting,
                 double fallback) {
-    return setting.clamped(
-        defaults.holdsAnyValue(key(setting)) ? defaults.doubleForKey(key(setting)) : fallback);
+    const double stored =
+        defaults.holdsAnyValue(key(setting)) ? defaults.doubleForKey(key(setting)) : fallback;
+    return setting.clamped(std::isnan(stored) ? fallback : stored);
 }
 
 } // namespace
@@ -135,14 +138,20 @@ AppStore::AppStore(DefaultsDomain& defaults, Workspace& workspace, LoginItem& lo
     const auto& preset = ShakeParameters::presets[static_cast<std::size_t>(sensitivity_)];
     minDistance_ = storedOr(defaults_, setting::minDistance, preset.minDistance);
     minSpeed_ = storedOr(defaults_, setting::minSpeed, preset.minSpeed);
-    timeWindow_ = setting::timeWindow.clamped(defaults_.doubleForKey(key(setting::timeWindow)));
+    timeWindow_ = storedOr(defaults_, setting::timeWindow, setting::timeWindow.defaultValue);
     glowEnabled_ = defaults_.boolForKey(key(setting::glowEnabled));
     glowHex_ = defaults_.stringForKey(key(setting::glowHex)).value_or(glowHex_);
     ignoredBundleIDs_ = defaults_.stringArrayForKey(key(setting::ignoredBundleIDs))
                             .value_or(std::vector<std::string>{});
+    std::transform(ignoredBundleIDs_.begin(), ignoredBundleIDs_.end(), ignoredBundleIDs_.begin(),
+                   canonicalBundleID);
     std::optional<std::vector<ShakeAction>> stored;
     if (auto data = defaults_.dataForKey(key(setting::actions))) {
         stored = decodeActions(data->bytes);
+    }
+    if (!stored && defaults_.holdsAnyValue(key(setting::actions))) {
+        // The user's list is replaced below: keep its text where they can find it first.
+        defaults_.keepBeforeReplacing(key(setting::actions));
     }
     actions_ = stored ? std::move(*stored) : defaultActions(workspace);
     write(defaults_, key(setting::actions), actions_);

@@ -1,6 +1,7 @@
 #include "kvip/core/ShakeAction.hpp"
 
 #include "StrictJson.hpp"
+#include "kvip/core/BundleID.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -80,7 +81,7 @@ std::optional<ShakeAction> actionFromJson(const nlohmann::json& json) {
         bundleID != json.end() && !bundleID->is_null()) {
         if (!bundleID->is_string())
             return std::nullopt;
-        action.bundleID = bundleID->get<std::string>();
+        action.bundleID = canonicalBundleID(bundleID->get_ref<const std::string&>());
     }
     return action;
 }

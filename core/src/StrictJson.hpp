@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kvip/core/JsonLimits.hpp"
+
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -9,9 +11,6 @@
 namespace kvip {
 
 // Strict JSON reading and writing shared by the records of the core.
-
-// Deep enough for any record of ours with room for nested members that are ignored.
-inline constexpr int maxJsonDepth = 64;
 
 // Parses a JSON document without throwing. Fails on malformed text, on nesting deeper than
 // maxJsonDepth and on numbers too large for a double. A number written with a fraction or an

@@ -1,5 +1,6 @@
 #include "kvip/platform/JsonFileDefaults.hpp"
 
+#include "RegularFileRead.hpp"
 #include "kvip/platform/SettingsDocument.hpp"
 
 #include <QCoreApplication>
@@ -55,43 +56,94 @@ void JsonFileDefaults::setValue(const std::string& key, DefaultsValue value) {
     scheduleFlush();
 }
 
+void JsonFileDefaults::keepBeforeReplacing(const std::string& key) {
+    keepText(replacedLoaded_ ? encodeSettingsDocument(values_) : loadedText_, {key});
+}
+
+void JsonFileDefaults::keepText(const QByteArray& text, const std::set<std::string>& keys) {
+    if (!keptText_) {
+        keptText_ = text;
+    }
+    keptKeys_.insert(keys.begin(), keys.end());
+}
+
 void JsonFileDefaults::load() {
-    QFile file(filePath_);
-    if (!file.exists()) {
+    auto read = readRegularFile(filePath_, maxFileBytes);
+    switch (read.outcome) {
+    case RegularFileRead::Outcome::missing:
         return;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        moveAside(file.errorString());
+    case RegularFileRead::Outcome::notRegular:
+        moveAside(QStringLiteral("ikke en almindelig fil"));
         return;
+    case RegularFileRead::Outcome::tooLarge:
+        moveAside(QStringLiteral("større end %1 MiB").arg(maxFileBytes / (1024 * 1024)));
+        return;
+    case RegularFileRead::Outcome::failed:
+        moveAside(read.error);
+        return;
+    case RegularFileRead::Outcome::read:
+        break;
     }
-    auto decoded = decodeSettingsDocument(file.readAll());
-    file.close();
+    auto decoded = decodeSettingsDocument(read.bytes);
     if (!decoded) {
         moveAside(QStringLiteral("ikke et gyldigt indstillingsdokument"));
         return;
     }
-    values_ = std::move(*decoded);
+    values_ = std::move(decoded->values);
+    loadedText_ = std::move(read.bytes);
+    if (!decoded->unreadableKeys.empty()) {
+        keepText(loadedText_, decoded->unreadableKeys);
+    }
 }
 
-void JsonFileDefaults::moveAside(const QString& reason) {
+QString JsonFileDefaults::freeAsideName() const {
     auto stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     auto aside = filePath_ + QStringLiteral(".corrupt-") + stamp;
-    for (int n = 2; QFileInfo::exists(aside); ++n) {
+    for (int n = 2; QFileInfo(aside).exists() || QFileInfo(aside).isSymLink(); ++n) {
         aside =
             filePath_ + QStringLiteral(".corrupt-") + stamp + QLatin1Char('-') + QString::number(n);
     }
-    QFile file(filePath_);
-    if (file.rename(aside)) {
+    return aside;
+}
+
+void JsonFileDefaults::moveAside(const QString& reason) {
+    const auto aside = freeAsideName();
+    // A plain rename moves a link, FIFO or folder itself; QFile::rename could fall back to
+    // copying, which reads what must not be read.
+    if (QDir().rename(filePath_, aside)) {
         log_.log(QStringLiteral(
                      "Kvip AI: indstillingsfilen %1 kunne ikke læses (%2); den er flyttet til %3")
                      .arg(filePath_, reason, aside)
                      .toStdString());
     } else {
-        log_.log(QStringLiteral(
-                     "Kvip AI: indstillingsfilen %1 kunne ikke læses (%2) og ikke flyttes: %3")
-                     .arg(filePath_, reason, file.errorString())
-                     .toStdString());
+        log_.log(
+            QStringLiteral("Kvip AI: indstillingsfilen %1 kunne ikke læses (%2) og ikke flyttes")
+                .arg(filePath_, reason)
+                .toStdString());
     }
+}
+
+std::optional<QString> JsonFileDefaults::writeKeptCopy() {
+    if (!keptText_) {
+        return std::nullopt;
+    }
+    const auto aside = freeAsideName();
+    QSaveFile copy(aside);
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        copy.write(*keptText_) != keptText_->size() || !copy.commit()) {
+        return QStringLiteral("kopien %1 kunne ikke skrives: %2").arg(aside, copy.errorString());
+    }
+    QStringList keys;
+    for (const auto& key : keptKeys_) {
+        keys << QLatin1Char('"') + QString::fromStdString(key) + QLatin1Char('"');
+    }
+    log_.log(QStringLiteral("Kvip AI: indstillingsfilen %1 havde værdier, der ikke kunne læses "
+                            "(%2); filen er gemt uændret som %3")
+                 .arg(filePath_, keys.join(QStringLiteral(", ")), aside)
+                 .toStdString());
+    keptText_.reset();
+    keptKeys_.clear();
+    return std::nullopt;
 }
 
 void JsonFileDefaults::scheduleFlush() {
@@ -115,10 +167,16 @@ void JsonFileDefaults::scheduleFlush() {
 void JsonFileDefaults::write() {
     // QSaveFile writes a temporary file next to the target, syncs it and renames it over the
     // old one, so the file on disk is always either the old document or the new one.
-    auto error = saveDocument();
+    // The value that cannot be read is dropped by this write: keep the text it came in first.
+    auto error = writeKeptCopy();
+    if (!error) {
+        error = saveDocument();
+    }
     if (!error) {
         dirty_ = false;
         failing_ = false;
+        replacedLoaded_ = true;
+        loadedText_ = QByteArray();
         return;
     }
     if (!failing_) {

@@ -1,5 +1,7 @@
 #include "kvip/platform/SettingsDocument.hpp"
 
+#include "kvip/core/JsonLimits.hpp"
+
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -85,13 +87,9 @@ json encodeValue(const DefaultsValue& value) {
                       value);
 }
 
-std::optional<DefaultsValue> decodeValue(const json& entry) {
-    if (!entry.is_object() || entry.size() != 1) {
-        return std::nullopt;
-    }
-    const auto member = entry.begin();
-    const auto& type = member.key();
-    const auto& value = member.value();
+// One value of the type named `type`, from a JSON scalar; none when they do not match. String
+// arrays are collected element by element instead.
+std::optional<DefaultsValue> decodeScalar(const std::string& type, json&& value) {
     if (type == "bool" && value.is_boolean()) {
         return value.get<bool>();
     }
@@ -109,55 +107,205 @@ std::optional<DefaultsValue> decodeValue(const json& entry) {
         }
         return std::nullopt;
     }
-    if (type == "string" && value.is_string()) {
-        return value.get<std::string>();
+    if (!value.is_string()) {
+        return std::nullopt;
     }
-    if (type == "data" && value.is_string()) {
-        return Data{value.get<std::string>()};
+    auto& text = value.get_ref<std::string&>();
+    if (type == "string") {
+        return std::move(text);
     }
-    if (type == "dataBase64" && value.is_string()) {
-        auto decoded =
-            QByteArray::fromBase64Encoding(QByteArray::fromStdString(value.get<std::string>()),
-                                           QByteArray::AbortOnBase64DecodingErrors);
+    if (type == "data") {
+        return Data{std::move(text)};
+    }
+    if (type == "dataBase64") {
+        auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromStdString(text),
+                                                      QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded) {
             return std::nullopt;
         }
         return Data{decoded.decoded.toStdString()};
     }
-    if (type == "stringArray" && value.is_array()) {
-        std::vector<std::string> strings;
-        for (const auto& item : value) {
-            if (!item.is_string()) {
-                return std::nullopt;
-            }
-            strings.push_back(item.get<std::string>());
-        }
-        return strings;
-    }
     return std::nullopt;
 }
 
+// The elements of a string array as they arrive, packed end to end: a growing vector of
+// strings would briefly hold three times as many string objects as the array has.
+class StringCollector {
+public:
+    void add(const std::string& text) {
+        packed_ += text;
+        ends_.push_back(packed_.size());
+    }
+    std::vector<std::string> take() const {
+        std::vector<std::string> strings;
+        strings.reserve(ends_.size());
+        std::size_t start = 0;
+        for (const std::size_t end : ends_) {
+            strings.emplace_back(packed_, start, end - start);
+            start = end;
+        }
+        return strings;
+    }
+
+private:
+    std::string packed_;
+    std::vector<std::size_t> ends_;
+};
+
+// Reads the document from the parser's events without building it as a tree: only the values
+// are kept, so memory follows the values and not the shape of the text, and nesting deeper
+// than the other readers allow fails at once. Depth 1 is the document object, 2 "values", 3
+// one value's {"<type>": ...} object, 4 the elements of a string array.
+class DocumentReader final : public nlohmann::json_sax<json> {
+public:
+    SettingsDocumentContents contents;
+
+    bool complete() const { return sawVersion_ && sawValues_ && depth_ == 0; }
+
+    bool null() override { return scalar(nullptr); }
+    bool boolean(bool value) override { return scalar(value); }
+    bool number_integer(number_integer_t value) override { return scalar(value); }
+    bool number_unsigned(number_unsigned_t value) override { return scalar(value); }
+    bool number_float(number_float_t value, const string_t&) override { return scalar(value); }
+    bool string(string_t& value) override { return scalar(std::move(value)); }
+    bool binary(binary_t&) override { return false; }
+    bool start_object(std::size_t) override { return open(true); }
+    bool start_array(std::size_t) override { return open(false); }
+    bool end_object() override { return close(); }
+    bool end_array() override { return close(); }
+    bool key(string_t& name) override {
+        if (depth_ == 1) {
+            if (name != "version" && name != "values") {
+                return false;
+            }
+            rootKey_ = std::move(name);
+        } else if (depth_ == 2) {
+            entryKey_ = std::move(name);
+        } else if (depth_ == 3) {
+            entryBad_ = entryBad_ || ++entryMembers_ > 1;
+            typeName_ = std::move(name);
+        }
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+
+private:
+    bool scalar(json&& value) {
+        switch (depth_) {
+        case 0:
+            return false;
+        case 1:
+            if (rootKey_ != "version" || !value.is_number() || value != formatVersion) {
+                return false;
+            }
+            sawVersion_ = true;
+            return true;
+        case 2:
+            unreadable();
+            return true;
+        case 3:
+            if (!entryBad_) {
+                entryValue_ = decodeScalar(typeName_, std::move(value));
+                entryBad_ = !entryValue_;
+            }
+            return true;
+        case 4:
+            if (collecting_ && value.is_string()) {
+                strings_.add(value.get_ref<const std::string&>());
+            } else {
+                entryBad_ = true;
+            }
+            return true;
+        default:
+            return true;
+        }
+    }
+
+    bool open(bool object) {
+        if (depth_ >= maxJsonDepth) {
+            return false;
+        }
+        switch (depth_) {
+        case 0:
+            if (!object) {
+                return false;
+            }
+            break;
+        case 1:
+            if (rootKey_ != "values" || !object) {
+                return false;
+            }
+            sawValues_ = true;
+            break;
+        case 2:
+            entryMembers_ = 0;
+            entryValue_.reset();
+            entryBad_ = !object;
+            break;
+        case 3:
+            collecting_ = !object && !entryBad_ && typeName_ == "stringArray";
+            entryBad_ = entryBad_ || !collecting_;
+            break;
+        default:
+            entryBad_ = true;
+            break;
+        }
+        ++depth_;
+        return true;
+    }
+
+    bool close() {
+        --depth_;
+        if (depth_ == 3 && collecting_) {
+            collecting_ = false;
+            if (!entryBad_) {
+                entryValue_ = strings_.take();
+            }
+            strings_ = {};
+        } else if (depth_ == 2) {
+            if (entryBad_ || entryMembers_ != 1 || !entryValue_) {
+                unreadable();
+            } else {
+                contents.unreadableKeys.erase(entryKey_);
+                contents.values.insert_or_assign(entryKey_, std::move(*entryValue_));
+            }
+            entryValue_.reset();
+        }
+        return true;
+    }
+
+    void unreadable() {
+        contents.values.erase(entryKey_);
+        contents.unreadableKeys.insert(entryKey_);
+    }
+
+    int depth_ = 0;
+    bool sawVersion_ = false;
+    bool sawValues_ = false;
+    std::string rootKey_;
+    std::string entryKey_;
+    int entryMembers_ = 0;
+    bool entryBad_ = false;
+    std::string typeName_;
+    std::optional<DefaultsValue> entryValue_;
+    bool collecting_ = false;
+    StringCollector strings_;
+};
+
 } // namespace
 
-std::optional<std::map<std::string, DefaultsValue>> decodeSettingsDocument(const QByteArray& text) {
-    auto document = json::parse(text.constBegin(), text.constEnd(), nullptr, false);
-    if (!document.is_object() || document.size() != 2 ||
-        document.value("version", json()) != formatVersion) {
-        return std::nullopt;
-    }
-    auto values = document.find("values");
-    if (values == document.end() || !values->is_object()) {
-        return std::nullopt;
-    }
-    std::map<std::string, DefaultsValue> decoded;
-    for (const auto& [key, entry] : values->items()) {
-        auto value = decodeValue(entry);
-        if (!value) {
+std::optional<SettingsDocumentContents> decodeSettingsDocument(const QByteArray& text) {
+    DocumentReader reader;
+    try {
+        if (!json::sax_parse(text.constBegin(), text.constEnd(), &reader) || !reader.complete()) {
             return std::nullopt;
         }
-        decoded.emplace(key, std::move(*value));
+    } catch (const json::exception&) {
+        return std::nullopt;
     }
-    return decoded;
+    return std::move(reader.contents);
 }
 
 QByteArray encodeSettingsDocument(const std::map<std::string, DefaultsValue>& values) {

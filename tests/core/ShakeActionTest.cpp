@@ -1,5 +1,7 @@
 #include "kvip/core/ShakeAction.hpp"
 
+#include "kvip/core/BundleID.hpp"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -118,7 +120,24 @@ INSTANTIATE_TEST_SUITE_P(
         ReadableCase{R"({"modifier":"command","keyCode":6.5535e4})", {Modifier::command, 65535}},
         ReadableCase{R"({"modifier":"command","keyCode":-0.0})", {Modifier::command, 0}},
         ReadableCase{R"({"modifier":"none","bundleID":""})", {Modifier::none, std::nullopt, ""}},
-        ReadableCase{R"({"modifier":"none","modifier":"option"})", {Modifier::option}}));
+        ReadableCase{R"({"modifier":"none","modifier":"option"})", {Modifier::option}},
+        ReadableCase{R"({"modifier":"none","bundleID":"org.gnome.Terminal.desktop"})",
+                     {Modifier::none, std::nullopt, "org.gnome.Terminal"}}));
+
+// The desktop-file ID written as its file name is the same ID; nothing else is changed.
+TEST(BundleIDTest, TheDesktopSuffixIsDroppedOnce) {
+    const std::vector<std::pair<const char*, const char*>> cases{
+        {"org.gnome.Terminal.desktop", "org.gnome.Terminal"},
+        {"org.gnome.Terminal", "org.gnome.Terminal"},
+        {"gimp.desktop.desktop", "gimp.desktop"},
+        {".desktop", ".desktop"},
+        {"x.Desktop", "x.Desktop"},
+        {"desktop", "desktop"},
+        {"", ""},
+    };
+    for (const auto& [written, id] : cases)
+        EXPECT_EQ(canonicalBundleID(written), id) << written;
+}
 
 class UnreadableRecordTest : public testing::TestWithParam<const char*> {};
 

@@ -38,6 +38,19 @@ TEST_F(Shake, OpensTheAppThenBringsItBackWithoutASecondProcess) {
     EXPECT_EQ(app.pids().size(), 1) << "a second process was started";
 }
 
+// A settings file edited by hand may name the entry by its file name.
+TEST_F(Shake, AnActionWrittenWithTheDesktopSuffixOpensItsApp) {
+    const TestApp app = session::installTestApp(QStringLiteral("kvip-test-suffix"));
+    session::writeSettings(Settings::withActions(
+        {StoredAction{"none", std::nullopt, app.id.toStdString() + ".desktop"}}));
+    KvipAI kvip;
+    ASSERT_TRUE(kvip.waitUntilReady()) << kvip.errorOutput().toStdString();
+
+    shake(125);
+    ASSERT_TRUE(waitUntil([&] { return app.pids().size() == 1; })) << "the app was not started";
+    EXPECT_TRUE(waitUntilActive(app.pids().front().toLongLong()));
+}
+
 TEST_F(Shake, ModifiersChooseTheAction) {
     const TestApp plain = session::installTestApp(QStringLiteral("kvip-test-plain"));
     const TestApp option = session::installTestApp(QStringLiteral("kvip-test-option"));

@@ -1,5 +1,5 @@
-// The settings file loader on whole files of any bytes: a readable document writes back to a
-// document that reads as the same values.
+// The settings file loader on whole files of any bytes: the readable values of a document write
+// back to a document that reads as the same values, with nothing unreadable.
 #include "kvip/platform/SettingsDocument.hpp"
 
 #include <cmath>
@@ -21,15 +21,19 @@ bool sameValue(const kvip::DefaultsValue& a, const kvip::DefaultsValue& b) {
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
     const auto text =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const auto values = kvip::decodeSettingsDocument(text);
-    if (!values)
+    const auto contents = kvip::decodeSettingsDocument(text);
+    if (!contents)
         return 0;
-    const auto again = kvip::decodeSettingsDocument(kvip::encodeSettingsDocument(*values));
-    if (!again || again->size() != values->size())
+    const auto& values = contents->values;
+    for (const auto& key : contents->unreadableKeys)
+        if (values.contains(key))
+            std::abort();
+    const auto again = kvip::decodeSettingsDocument(kvip::encodeSettingsDocument(values));
+    if (!again || again->values.size() != values.size() || !again->unreadableKeys.empty())
         std::abort();
-    for (const auto& [key, value] : *values) {
-        const auto found = again->find(key);
-        if (found == again->end() || !sameValue(found->second, value))
+    for (const auto& [key, value] : values) {
+        const auto found = again->values.find(key);
+        if (found == again->values.end() || !sameValue(found->second, value))
             std::abort();
     }
     return 0;

@@ -290,6 +290,20 @@ TEST_F(WorkspaceTest, RunningApplicationsListRegularWindowsOnce) {
     EXPECT_TRUE(workspace_->runningApplications("kvip-nothing").empty());
 }
 
+// A settings file edited by hand may name an entry by its file name.
+TEST_F(WorkspaceTest, AnIDWrittenWithItsDesktopSuffixIsTheSameID) {
+    const xcb_window_t alpha = start({"--instance", "alpha"});
+    activateWithXdotool(alpha);
+    EXPECT_EQ(workspace_->urlForApplication("kvip-alpha.desktop"),
+              workspace_->urlForApplication("kvip-alpha"));
+    EXPECT_EQ(workspace_->urlForApplication("sub-kvip-nested.desktop"),
+              (dataHome() / "sub/kvip-nested.desktop").string());
+    EXPECT_EQ(workspace_->runningApplications("kvip-alpha.desktop").size(), 1u);
+    EXPECT_EQ(workspace_->frontmostBundleID({"kvip-other.desktop", "kvip-alpha.desktop"}),
+              "kvip-alpha");
+    EXPECT_EQ(workspace_->urlForApplication(".desktop"), std::nullopt);
+}
+
 TEST_F(WorkspaceTest, OpeningLaunchesOnceThenActivates) {
     const std::string location = *workspace_->urlForApplication("kvip-alpha");
     std::vector<std::pair<std::optional<RunningApplication>, std::optional<PlatformError>>> reports;

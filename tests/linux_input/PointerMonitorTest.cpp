@@ -136,6 +136,24 @@ TEST_F(PointerMonitorTest, followsAbsoluteMotion) {
     expectSamplesAt(truth, "absolute moves");
 }
 
+// The same XTEST device sends absolute and relative motion. After an absolute move, relative
+// ones that pile up before they are handled must still be followed as movements from it.
+TEST_F(PointerMonitorTest, relativeMotionAfterAnAbsoluteMoveIsMovementFromIt) {
+    constexpr int x = 400, y = 300, dx = 2, k = 4;
+    place(300, 300);
+    driver->moveTo(x, y); // starts a gesture; the position is asked of the server
+    ASSERT_TRUE(waitForEvents(1));
+    std::vector<PointerPosition> truth{{x, y}};
+    for (int i = 1; i <= k; ++i) {
+        driver->moveRelative(dx, 0); // unhandled until all are sent: well within the gap
+        truth.push_back(driver->pointerPosition());
+    }
+    for (int i = 1; i <= k; ++i)
+        ASSERT_EQ(truth[static_cast<std::size_t>(i)], (PointerPosition{x + i * dx, y}))
+            << "the server moved the pointer other than by the deltas sent";
+    expectSamplesAt(truth, "relative after absolute");
+}
+
 TEST_F(PointerMonitorTest, timesAreServerTimesOnTheMonotonicClock) {
     place(400, 400);
     std::vector<XTestDriver::Step> steps(25, XTestDriver::Step{6, 0, 8ms});

@@ -2,8 +2,15 @@
 
 #include "PipelineFixture.hpp"
 #include "kvip/core/ShakeEngine.hpp"
+#include "kvip/platform/JsonFileDefaults.hpp"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace kvip {
 namespace {
@@ -128,7 +135,11 @@ INSTANTIATE_TEST_SUITE_P(
         StoredCase{"minSpeedAbove", "minSpeed", 3.0, minSpeedOf, 2.5},
         StoredCase{"timeWindowBelow", "timeWindow", 0.2, timeWindowOf, 0.5},
         StoredCase{"timeWindowAbove", "timeWindow", 5.0, timeWindowOf, 2.0},
-        StoredCase{"timeWindowAsText", "timeWindow", std::string("1.5"), timeWindowOf, 0.5}),
+        StoredCase{"timeWindowAsText", "timeWindow", std::string("1.5"), timeWindowOf, 0.5},
+        StoredCase{"minDistanceInfinity", "minDistance", HUGE_VAL, minDistanceOf, 260},
+        StoredCase{"minDistanceMinusInfinity", "minDistance", -HUGE_VAL, minDistanceOf, 40},
+        StoredCase{"minSpeedInfinity", "minSpeed", HUGE_VAL, minSpeedOf, 2.5},
+        StoredCase{"timeWindowMinusInfinity", "timeWindow", -HUGE_VAL, timeWindowOf, 0.5}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(AppStoreTest, unstoredThresholdsComeFromThePresetOfTheLimitedSensitivity) {
@@ -138,6 +149,36 @@ TEST_F(AppStoreTest, unstoredThresholdsComeFromThePresetOfTheLimitedSensitivity)
         EXPECT_EQ(store->minDistance(), ShakeParameters::presets[preset].minDistance) << stored;
         EXPECT_EQ(store->minSpeed(), ShakeParameters::presets[preset].minSpeed) << stored;
     }
+}
+
+// No range holds a NaN: detection would never complete, or the glow would never end.
+TEST_F(AppStoreTest, aStoredNaNReadsAsIfTheKeyHeldNothing) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (std::int64_t sensitivity : {0, 1, 2}) {
+        defaults.values = {{"sensitivity", sensitivity},
+                           {"minDistance", nan},
+                           {"minSpeed", nan},
+                           {"timeWindow", nan}};
+        auto store = makeStore();
+        const auto& preset = ShakeParameters::presets[static_cast<std::size_t>(sensitivity)];
+        EXPECT_EQ(store->minDistance(), preset.minDistance) << sensitivity;
+        EXPECT_EQ(store->minSpeed(), preset.minSpeed) << sensitivity;
+        EXPECT_EQ(store->timeWindow(), 1.2) << sensitivity;
+        EXPECT_TRUE(
+            std::isnan(std::get<double>(defaults.values.at("minDistance")))); // not rewritten
+    }
+}
+
+TEST_F(AppStoreTest, storedIDsWithTheirDesktopSuffixAreTheSameIDs) {
+    defaults.values["ignoredBundleIDs"] =
+        std::vector<std::string>{"org.gimp.GIMP.desktop", "org.gnome.Terminal"};
+    defaults.values["actions"] =
+        Data{R"([{"modifier":"option","bundleID":"org.gnome.Calculator.desktop"}])"};
+    auto store = makeStore();
+    EXPECT_EQ(store->ignoredBundleIDs(),
+              (std::vector<std::string>{"org.gimp.GIMP", "org.gnome.Terminal"}));
+    EXPECT_EQ(store->actions(),
+              (std::vector<ShakeAction>{{Modifier::option, std::nullopt, "org.gnome.Calculator"}}));
 }
 
 TEST_F(AppStoreTest, valuesOfAnotherTypeReadAsTheirFallbacks) {
@@ -164,15 +205,94 @@ TEST_F(AppStoreTest, unreadableStoredListIsReplacedByTheDefaults) {
         {{Modifier::option, 46, "org.gnome.Calculator"}, {Modifier::none, std::nullopt, "a.B"}});
     auto badModifier = valid;
     badModifier.replace(badModifier.find("option"), 6, "hyper");
+    const std::string tooDeep = std::string(100, '[') + std::string(100, ']');
     for (const DefaultsValue& stored :
          {DefaultsValue{Data{badModifier}}, DefaultsValue{Data{"{\"modifier\":"}},
-          DefaultsValue{Data{"{}"}}, DefaultsValue{valid}}) {
+          DefaultsValue{Data{"{}"}}, DefaultsValue{Data{R"({"modifier":"none"})"}},
+          DefaultsValue{Data{tooDeep}}, DefaultsValue{valid}}) {
         defaults.values["actions"] = stored;
+        defaults.kept.clear();
         auto store = makeStore();
         EXPECT_EQ(store->actions(), uninstalledDefaults);
         EXPECT_EQ(defaults.values.at("actions"),
                   DefaultsValue{Data{encodeActions(uninstalledDefaults)}});
+        // Kept while the key still held the user's text.
+        ASSERT_EQ(defaults.kept.size(), 1u);
+        EXPECT_EQ(defaults.kept[0].first, "actions");
+        EXPECT_EQ(defaults.kept[0].second, stored);
     }
+}
+
+TEST_F(AppStoreTest, aReadableOrMissingListKeepsNothingAside) {
+    makeStore();
+    defaults.values["actions"] = Data{R"([{"modifier":"none"}])"};
+    makeStore();
+    EXPECT_TRUE(defaults.kept.empty());
+}
+
+class AppStoreSettingsFile : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    void write(const QByteArray& text) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    // Starts a store over the file (no first launch), checks it, and lets it write.
+    void startStore(const std::function<void(const AppStore&)>& check) {
+        JsonFileDefaults defaults(path, platform.log);
+        AppStore store(defaults, platform.workspace, platform.loginItem);
+        EXPECT_FALSE(store.firstLaunch());
+        check(store);
+        ASSERT_TRUE(defaults.sync());
+    }
+    // The file as it was is the kept copy, and the one log line names `key` and the copy.
+    void expectKeptNaming(const QByteArray& original, const std::string& key) {
+        EXPECT_EQ(keptCopy(), original);
+        ASSERT_EQ(platform.log.lines.size(), 1u);
+        const auto& line = platform.log.lines[0];
+        EXPECT_NE(line.find('"' + key + '"'), std::string::npos) << line;
+        EXPECT_NE(line.find("settings.json.corrupt-"), std::string::npos) << line;
+    }
+    QByteArray keptCopy() const {
+        const auto kept = QDir(dir.path()).entryList({"settings.json.corrupt-*"}, QDir::Files);
+        EXPECT_EQ(kept.size(), 1);
+        QFile copy(dir.path() + "/" + kept.value(0));
+        return copy.open(QIODevice::ReadOnly) ? copy.readAll() : QByteArray();
+    }
+
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/settings.json";
+    fakes::FakePlatform platform;
+};
+
+// One value that cannot be read is no first launch: the other settings stay.
+TEST_F(AppStoreSettingsFile, anUnreadableValueSpoilsOnlyItsOwnSetting) {
+    const QByteArray original = R"({"version": 1, "values": {"initialized": {"bool": true},
+  "sensitivity": {"integer": "2"}, "glowHex": {"string": "00FF00"}, "enabled": {"bool": false}}})";
+    write(original);
+    startStore([](const AppStore& store) {
+        EXPECT_EQ(store.sensitivity(), 1);
+        EXPECT_EQ(store.glowHex(), "00FF00");
+        EXPECT_FALSE(store.enabled());
+    });
+    expectKeptNaming(original, "sensitivity");
+}
+
+// Over the real settings file: the text of the list that could not be read survives, byte for
+// byte, in the copy kept beside the file, and one log line says so.
+TEST_F(AppStoreSettingsFile, anUnreadableListSurvivesInTheKeptCopy) {
+    const QByteArray original = R"({
+  "version": 1,
+  "values": {
+    "initialized": {"bool": true},
+    "actions": {"data": "[{\"modifier\":\"option\",\"bundleID\":\"org.gnome.Calculator\"},\n {\"modifier\":\"shift\", \"keyCode\": 46}]"}
+  }
+}
+)";
+    write(original);
+    startStore([](const AppStore& store) { EXPECT_EQ(store.actions(), uninstalledDefaults); });
+    expectKeptNaming(original, "actions");
 }
 
 struct AssignCase {

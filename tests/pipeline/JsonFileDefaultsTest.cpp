@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace kvip {
 namespace {
@@ -189,15 +190,198 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values("", "not json", "[]", R"({"version": 1, "values": {"enabled": {"bool": tru)",
                       R"({"version": 2, "values": {}})", R"({"values": {}})", R"({"version": 1})",
                       R"({"version": 1, "values": [], "extra": 0})",
-                      R"({"version": 1, "values": {"enabled": true}})",
-                      R"({"version": 1, "values": {"enabled": {"bool": 1}}})",
-                      R"({"version": 1, "values": {"n": {"integer": 1.5}}})",
-                      R"({"version": 1, "values": {"n": {"integer": 9223372036854775808}}})",
-                      R"({"version": 1, "values": {"d": {"double": "1.0"}}})",
-                      R"({"version": 1, "values": {"a": {"stringArray": ["a", 1]}}})",
-                      R"({"version": 1, "values": {"b": {"dataBase64": "!!"}}})",
-                      R"({"version": 1, "values": {"x": {"colour": "red"}}})",
-                      R"({"version": 1, "values": {"x": {"bool": true, "string": "a"}}})"));
+                      R"({"version": 1, "values": {}, "extra": 0})",
+                      R"({"version": "1", "values": {}})",
+                      R"({"version": 1, "values": {"enabled": {"bool": true}})",
+                      R"({"version": 1, "values": {}} trailing)"));
+
+// Nesting past the depth every JSON reader of the program allows: the file is not read at all
+// (a tree of millions of levels would take gigabytes).
+std::string nested(int depth, const std::string& inner = "") {
+    return std::string(static_cast<std::size_t>(depth), '[') + inner +
+           std::string(static_cast<std::size_t>(depth), ']');
+}
+
+TEST_F(JsonFileDefaultsTest, nestingPastTheLimitMakesTheFileCorrupt) {
+    const std::vector<std::pair<const char*, std::string>> cases{
+        {"10 MB of [", std::string(10'000'000, '[')},
+        {"20 MB of [", std::string(20'000'000, '[')},
+        {"one level too deep inside a value",
+         R"({"version": 1, "values": {"a": {"stringArray": )" + nested(62) + "}}}"},
+    };
+    for (const auto& [what, text] : cases) {
+        SCOPED_TRACE(what);
+        QDir(dir.path() + "/kvip-ai").removeRecursively();
+        QDir().mkpath(dir.path() + "/kvip-ai");
+        writeFile(path, QByteArray::fromStdString(text));
+        log.lines.clear();
+        Domain domain(path, log);
+        EXPECT_TRUE(domain.storedKeys().empty());
+        EXPECT_EQ(log.lines.size(), 1u);
+        ASSERT_EQ(filesInDir().size(), 1);
+        EXPECT_TRUE(filesInDir()[0].startsWith("settings.json.corrupt-"));
+    }
+}
+
+TEST_F(JsonFileDefaultsTest, nestingWithinTheLimitSpoilsOnlyItsValue) {
+    QDir().mkpath(dir.path() + "/kvip-ai");
+    writeFile(path, QByteArray::fromStdString(R"({"version": 1, "values": {"a": {"stringArray": )" +
+                                              nested(61) + R"(}, "b": {"bool": true}}})"));
+    Domain domain(path, log);
+    EXPECT_FALSE(domain.holdsAnyValue("a"));
+    EXPECT_TRUE(domain.boolForKey("b"));
+}
+
+// Not a file to read: waiting on it, or reading it whole, would hang start-up or exhaust memory.
+enum class Node { fifo, linkToDevZero, directory, hugeFile, linkToHugeFile };
+
+class JsonFileDefaultsNotAFile : public JsonFileDefaultsTest,
+                                 public ::testing::WithParamInterface<Node> {
+protected:
+    void make(Node node) {
+        QDir().mkpath(dir.path() + "/kvip-ai");
+        const auto huge = dir.path() + "/huge";
+        switch (node) {
+        case Node::fifo:
+            ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            break;
+        case Node::linkToDevZero:
+            ASSERT_TRUE(QFile::link("/dev/zero", path));
+            break;
+        case Node::directory:
+            ASSERT_TRUE(QDir().mkpath(path + "/inside"));
+            break;
+        case Node::hugeFile:
+        case Node::linkToHugeFile: {
+            QFile file(node == Node::hugeFile ? path : huge);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(file.resize(JsonFileDefaults::maxFileBytes + 1)); // sparse
+            if (node == Node::linkToHugeFile) {
+                ASSERT_TRUE(QFile::link(huge, path));
+            }
+            break;
+        }
+        }
+    }
+    // The kept node is what was at the path, not something read out of it.
+    static bool sameKind(const QFileInfo& aside, Node node) {
+        switch (node) {
+        case Node::fifo:
+            return !aside.isFile() && !aside.isDir() && !aside.isSymLink() && aside.exists();
+        case Node::linkToDevZero:
+            return aside.isSymLink() && aside.symLinkTarget() == "/dev/zero";
+        case Node::directory:
+            return aside.isDir() && QFileInfo::exists(aside.filePath() + "/inside");
+        case Node::hugeFile:
+            return aside.isFile() && aside.size() == JsonFileDefaults::maxFileBytes + 1;
+        case Node::linkToHugeFile:
+            return aside.isSymLink();
+        }
+        return false;
+    }
+};
+
+TEST_P(JsonFileDefaultsNotAFile, isMovedAsideUnreadWithOneLogLineAndReadsAsEmpty) {
+    make(GetParam());
+    Domain domain(path, log);
+    EXPECT_TRUE(domain.storedKeys().empty());
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_TRUE(log.lines[0].starts_with("Kvip AI: indstillingsfilen ")) << log.lines[0];
+
+    const auto files =
+        QDir(dir.path() + "/kvip-ai")
+            .entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(files[0].fileName().startsWith("settings.json.corrupt-"));
+    EXPECT_TRUE(sameKind(files[0], GetParam()));
+    EXPECT_TRUE(QString::fromStdString(log.lines[0]).contains(files[0].fileName()));
+
+    domain.setBool("enabled", false); // the path is free for a real settings file again
+    ASSERT_TRUE(domain.sync());
+    EXPECT_TRUE(QFileInfo(path).isFile());
+    EXPECT_FALSE(Domain(path, log).boolForKey("enabled"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Nodes, JsonFileDefaultsNotAFile,
+                         ::testing::Values(Node::fifo, Node::linkToDevZero, Node::directory,
+                                           Node::hugeFile, Node::linkToHugeFile));
+
+// A value that cannot be read holds nothing; every other value stays.
+class JsonFileDefaultsUnreadableValue : public JsonFileDefaultsTest,
+                                        public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(JsonFileDefaultsUnreadableValue, readsAsNothingAndTheFileIsKeptBeforeItIsDropped) {
+    QDir().mkpath(dir.path() + "/kvip-ai");
+    const QByteArray original = QByteArray(R"({"version": 1, "values": {)"
+                                           R"("enabled": {"bool": false}, "x": )") +
+                                GetParam() + R"(, "glowHex": {"string": "00FF00"}}})";
+    writeFile(path, original);
+
+    Domain domain(path, log);
+    EXPECT_FALSE(domain.holdsAnyValue("x"));
+    EXPECT_EQ(domain.storedValue("enabled"), DefaultsValue(false));
+    EXPECT_EQ(domain.stringForKey("glowHex"), "00FF00");
+    EXPECT_EQ(filesInDir(), QStringList{"settings.json"}); // nothing happens before a write
+    EXPECT_EQ(contents(path), original);
+
+    domain.setInteger("sensitivity", 2);
+    ASSERT_TRUE(domain.sync());
+    const auto files = filesInDir();
+    ASSERT_EQ(files.size(), 2) << files.join(' ').toStdString();
+    ASSERT_TRUE(files[1].startsWith("settings.json.corrupt-")) << files[1].toStdString();
+    EXPECT_EQ(contents(dir.path() + "/kvip-ai/" + files[1]), original);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_TRUE(log.lines[0].starts_with("Kvip AI: ")) << log.lines[0];
+    EXPECT_TRUE(QString::fromStdString(log.lines[0]).contains(R"("x")")) << log.lines[0];
+    EXPECT_TRUE(QString::fromStdString(log.lines[0]).contains(files[1])) << log.lines[0];
+
+    domain.setInteger("sensitivity", 0); // kept once: later writes leave it alone
+    ASSERT_TRUE(domain.sync());
+    EXPECT_EQ(filesInDir().size(), 2);
+    EXPECT_EQ(log.lines.size(), 1u);
+    Domain reopened(path, log);
+    EXPECT_EQ(reopened.storedKeys(),
+              (std::vector<std::string>{"enabled", "glowHex", "sensitivity"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, JsonFileDefaultsUnreadableValue,
+    ::testing::Values(R"({"integer": "2"})", R"({"colour": "red"})", R"({"stringArray": ["a", 1]})",
+                      R"({"stringArray": ["a", ["b"]]})", R"({"stringArray": "a"})",
+                      R"({"bool": 1})", R"({"integer": 1.5})",
+                      R"({"integer": 9223372036854775808})", R"({"double": "1.0"})",
+                      R"({"double": null})", R"({"dataBase64": "!!"})", R"({"data": 7})",
+                      R"({"bool": true, "string": "a"})", R"({})", R"(true)", R"([1, 2])",
+                      R"({"string": {"nested": "x"}})"));
+
+TEST_F(JsonFileDefaultsTest, aValueAboutToBeReplacedIsKeptWithTheFileAsItWas) {
+    QDir().mkpath(dir.path() + "/kvip-ai");
+    const QByteArray original = R"({"version": 1,
+  "values": {"actions": {"data": "[{\"modifier\":\"shift\"}]"}}}
+)";
+    writeFile(path, original);
+    Domain domain(path, log);
+    ASSERT_TRUE(domain.dataForKey("actions"));
+    EXPECT_TRUE(log.lines.empty());
+
+    domain.keepBeforeReplacing("actions");
+    domain.setData("actions", Data{"[]"});
+    ASSERT_TRUE(domain.sync());
+    const auto files = filesInDir();
+    ASSERT_EQ(files.size(), 2) << files.join(' ').toStdString();
+    EXPECT_EQ(contents(dir.path() + "/kvip-ai/" + files[1]), original);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_TRUE(QString::fromStdString(log.lines[0]).contains(R"("actions")")) << log.lines[0];
+
+    // Once the file has been rewritten, what is kept is the value as it stands.
+    domain.setData("actions", Data{"[{}]"});
+    domain.keepBeforeReplacing("actions");
+    domain.setData("actions", Data{"[]"});
+    ASSERT_TRUE(domain.sync());
+    ASSERT_EQ(filesInDir().size(), 3);
+    const auto second = contents(dir.path() + "/kvip-ai/" + filesInDir()[2]);
+    EXPECT_TRUE(second.contains(R"("data": "[{}]")")) << second.toStdString();
+}
 
 TEST_F(JsonFileDefaultsTest, twoCorruptFilesInOneSecondAreBothKept) {
     QDir().mkpath(dir.path() + "/kvip-ai");

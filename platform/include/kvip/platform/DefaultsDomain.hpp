@@ -53,6 +53,10 @@ public:
     // The keys that hold a stored value (registered defaults are not stored).
     virtual std::vector<std::string> storedKeys() const = 0;
 
+    // `key` holds a value that cannot be read and is about to be replaced: what is stored now
+    // is kept where the user finds it, and said so, before the replacing write.
+    virtual void keepBeforeReplacing(const std::string& key) = 0;
+
 protected:
     virtual std::optional<DefaultsValue> storedValue(const std::string& key) const = 0;
     virtual void setValue(const std::string& key, DefaultsValue value) = 0;

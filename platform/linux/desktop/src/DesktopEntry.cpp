@@ -1,14 +1,14 @@
 #include "DesktopEntry.hpp"
 
+#include "kvip/core/BundleID.hpp"
+
 namespace kvip {
 
 std::shared_ptr<const DesktopEntry> DesktopEntry::from(GDesktopAppInfo* info,
                                                        const std::string& fallbackID) {
     auto entry = std::make_shared<DesktopEntry>();
     GAppInfo* app = G_APP_INFO(info);
-    std::string id = glib::text(g_app_info_get_id(app));
-    if (id.ends_with(".desktop"))
-        id.resize(id.size() - std::string_view(".desktop").size());
+    const std::string id = canonicalBundleID(glib::text(g_app_info_get_id(app)));
     entry->id = id.empty() ? fallbackID : id;
     entry->path = glib::text(g_desktop_app_info_get_filename(info));
     entry->name = glib::text(g_app_info_get_name(app));

@@ -3,6 +3,7 @@
 #include "GioIcons.hpp"
 #include "StartupLaunchContext.hpp"
 #include "XdgPaths.hpp"
+#include "kvip/core/BundleID.hpp"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -79,8 +80,8 @@ LinuxWorkspace::frontmostBundleID(const std::vector<std::string>& preferred) {
     const WindowFacts facts = windows_.facts(window);
     if (!facts.exists)
         return std::nullopt;
-    for (const std::string& id : preferred)
-        if (ownership_.couldBelongTo(facts, id))
+    for (const std::string& written : preferred)
+        if (const std::string id = canonicalBundleID(written); ownership_.couldBelongTo(facts, id))
             return id;
     return ownership_.bestID(facts);
 }
@@ -117,7 +118,8 @@ std::vector<RunningApplication> LinuxWorkspace::runningApplications() {
     return applications;
 }
 
-std::vector<RunningApplication> LinuxWorkspace::runningApplications(const std::string& bundleID) {
+std::vector<RunningApplication> LinuxWorkspace::runningApplications(const std::string& written) {
+    const std::string bundleID = canonicalBundleID(written);
     const auto entry = entries_.entry(bundleID);
     std::vector<RunningApplication> copies;
     std::map<std::optional<int>, bool> listed; // one record per process
@@ -135,7 +137,7 @@ std::vector<RunningApplication> LinuxWorkspace::runningApplications(const std::s
 }
 
 std::optional<std::string> LinuxWorkspace::urlForApplication(const std::string& bundleID) {
-    const auto entry = entries_.entry(bundleID);
+    const auto entry = entries_.entry(canonicalBundleID(bundleID));
     return entry ? std::optional(entry->path) : std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 
 #include "DesktopEntry.hpp"
 #include "XdgPaths.hpp"
+#include "kvip/core/BundleID.hpp"
 
 namespace kvip {
 
@@ -31,8 +32,7 @@ std::optional<std::string> desktopIDFromKdeProperty(const std::string& value) {
         return std::nullopt;
     if (value.front() == '/')
         return xdg::desktopIDForPath(value);
-    constexpr std::string_view suffix = ".desktop";
-    return value.ends_with(suffix) ? value.substr(0, value.size() - suffix.size()) : value;
+    return canonicalBundleID(value);
 }
 
 std::optional<DesktopEntryFields> desktopEntryFromText(std::string_view text,

@@ -21,6 +21,17 @@ double valueOf(xcb_input_fp1616_t v) {
     return v / 65536.0;
 }
 
+// Values of an XTEST event taken as a position: far from the origin, where a small relative
+// movement cannot be mistaken for one.
+bool absoluteSized(const PointerPositionTracker::Movement& values) {
+    return std::abs(values.dx) + std::abs(values.dy) > 16;
+}
+
+bool looksLikePosition(const PointerPositionTracker::Movement& values, Point position) {
+    return absoluteSized(values) &&
+           std::abs(position.x - values.dx) + std::abs(position.y - values.dy) < 1;
+}
+
 bool before(std::uint32_t sequence, unsigned reference) {
     return static_cast<std::int32_t>(sequence - static_cast<std::uint32_t>(reference)) < 0;
 }
@@ -138,16 +149,20 @@ std::optional<Point> PointerPositionTracker::queryAt(const xcb_input_raw_motion_
             later.push_back(&motion);
     }
     // XTEST reports absolute motion with a device that says it is relative: the values of
-    // the last event then are the position itself.
+    // the last event then are the position itself. The same device sends relative motion
+    // too, so every answer decides anew which of the two its last event was.
     const auto& last = later.empty() ? event : *later.back();
-    const Movement lastMovement = movementOf(last);
-    if (std::abs(position->x - lastMovement.dx) + std::abs(position->y - lastMovement.dy) < 1 &&
-        std::abs(lastMovement.dx) + std::abs(lastMovement.dy) > 16)
+    if (looksLikePosition(movementOf(last), *position))
         queryAlways_.insert(last.sourceid);
+    else
+        queryAlways_.erase(last.sourceid);
     if (later.empty())
         return position;
     if (queriedAlways(event.sourceid)) {
+        // Values too small to be told from a movement give no position rather than a wrong one.
         const Movement own = movementOf(event);
+        if (!absoluteSized(own))
+            return std::nullopt;
         return Point{own.dx, own.dy};
     }
     for (auto it = later.rbegin(); it != later.rend(); ++it) {

@@ -45,12 +45,14 @@ public:
     // Motion events closer than this belong to one gesture.
     static constexpr std::uint64_t gestureGapMs = 100;
 
-private:
+    // The x and y values of one raw motion event.
     struct Movement {
         bool moves = false;
         double dx = 0;
         double dy = 0;
     };
+
+private:
     static Movement movementOf(const xcb_input_raw_motion_event_t& event);
     bool reportsAbsolute(xcb_input_device_id_t source);
     bool queriedAlways(xcb_input_device_id_t source) const {
@@ -73,8 +75,8 @@ private:
     xcb_input_device_id_t lastSource_ = 0;
     bool lastSourceAbsolute_ = false;
     std::unordered_map<xcb_input_device_id_t, bool> absoluteDevices_;
-    // Devices whose "deltas" turned out to be positions during the current gesture (XTEST
-    // absolute motion looks relative).
+    // Devices whose "deltas" were positions at the last answer from the server (XTEST absolute
+    // motion looks relative, and the same device sends relative motion too).
     std::unordered_set<xcb_input_device_id_t> queryAlways_;
 };
 

@@ -16,8 +16,13 @@ class InMemoryDefaults : public DefaultsDomain {
 public:
     std::map<std::string, DefaultsValue> values;
     int writes = 0;
+    // Each keepBeforeReplacing: the key and what it held then.
+    std::vector<std::pair<std::string, std::optional<DefaultsValue>>> kept;
 
     std::vector<std::string> storedKeys() const override;
+    void keepBeforeReplacing(const std::string& key) override {
+        kept.emplace_back(key, storedValue(key));
+    }
 
 protected:
     std::optional<DefaultsValue> storedValue(const std::string& key) const override;

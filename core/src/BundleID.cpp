@@ -1,0 +1,12 @@
+#include "kvip/core/BundleID.hpp"
+
+namespace kvip {
+
+std::string canonicalBundleID(std::string_view id) {
+    constexpr std::string_view suffix = ".desktop";
+    if (id.size() > suffix.size() && id.ends_with(suffix))
+        id.remove_suffix(suffix.size());
+    return std::string(id);
+}
+
+} // namespace kvip
