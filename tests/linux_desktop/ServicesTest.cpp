@@ -140,6 +140,79 @@ TEST(SnapCgroup, NamesTheSnapsDesktopEntry) {
         EXPECT_EQ(process::snapIDFromCgroup(cgroup), id) << cgroup;
 }
 
+TEST(ExecArguments, AreWhatTheProgramIsGivenWithoutFieldCodes) {
+    using Words = std::vector<std::string>;
+    const std::pair<const char*, Words> cases[] = {
+        {"xterm", {}},
+        {"xterm %F", {}},
+        {"firefox --new-window %u", {"--new-window"}},
+        {"xterm -class AppA -e sleep 600", {"-class", "AppA", "-e", "sleep", "600"}},
+        {"\"/opt/my apps/tool\" --name \"a b\" %U", {"--name", "a b"}},
+        {"tool --ratio=100%% %i %c %k", {"--ratio=100%"}},
+        {"tool --file=%f", {"--file="}},
+        {"tool \"unclosed", {}},
+        {"", {}},
+    };
+    for (const auto& [exec, arguments] : cases)
+        EXPECT_EQ(execArguments(exec), arguments) << exec;
+}
+
+// Entries that share one executable, each given by its Exec arguments, against the arguments a
+// process was started with.
+TEST(ProgramClaims, TheCommandLineTellsApartEntriesOfOneProgram) {
+    using Words = std::vector<std::string>;
+    const Words plain{};
+    const Words appA{"-class", "AppA", "-e", "sleep", "600"};
+    const Words appB{"-class", "AppB", "-e", "sleep", "600"};
+    const Words appAShort{"-class", "AppA"};
+    struct Case {
+        const char* what;
+        std::vector<Words> entries;
+        Words process;
+        std::vector<std::size_t> claims;
+    };
+    const Case cases[] = {
+        {"one entry claims whatever the flags", {{"--new-window"}}, {"--private"}, {0}},
+        {"one entry without arguments", {plain}, {"-class", "Other"}, {0}},
+        {"the entry whose arguments begin the line", {appA, appB}, appA, {0}},
+        {"a line with more after the entry's arguments",
+         {appA, appB},
+         Words{"-class", "AppB", "-e", "sleep", "600", "extra"},
+         {1}},
+        {"a hand-started copy matches neither", {appA, appB}, {"-class", "Other"}, {}},
+        {"the plain entry takes what no other claims",
+         {appA, plain, appB},
+         {"-class", "Other"},
+         {1}},
+        {"the plain entry yields to a match", {plain, appA}, appA, {1}},
+        {"no arguments at all: the plain entry", {appA, plain}, {}, {1}},
+        {"the longest match wins", {appAShort, appA, plain}, appA, {1}},
+        {"a shorter match still claims", {appAShort, appA}, {"-class", "AppA", "-e", "top"}, {0}},
+        {"a tie claims nothing", {appA, appA, plain}, appA, {}},
+        {"several plain entries all claim", {plain, appA, plain}, {"-class", "Other"}, {0, 2}},
+        {"arguments must begin the line, not appear in it",
+         {appAShort, appB},
+         Words{"-e", "-class", "AppA"},
+         {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(programClaims(c.entries, c.process), c.claims) << c.what;
+}
+
+TEST(ProcessFacts, ReadsTheCommandLine) {
+    using Words = std::vector<std::string>;
+    EXPECT_EQ(process::commandLineArguments(std::string_view("xterm\0-class\0AppA\0", 18)),
+              (Words{"xterm", "-class", "AppA"}));
+    EXPECT_EQ(process::commandLineArguments(std::string_view("a\0\0b\0", 5)),
+              (Words{"a", "", "b"}));
+    EXPECT_EQ(process::commandLineArguments(""), Words{});
+    const auto own = process::commandLine(static_cast<int>(getpid()));
+    ASSERT_TRUE(own.has_value());
+    ASSERT_FALSE(own->empty());
+    EXPECT_EQ(fs::path(own->front()).filename(), "linux_desktop_services_tests");
+    EXPECT_EQ(process::commandLine(-1), std::nullopt);
+}
+
 TEST(ProcessFacts, ReadsTheStartEnvironmentAndExecutable) {
     const int pid = static_cast<int>(getpid());
     EXPECT_EQ(process::environmentVariable(pid, "XDG_CONFIG_HOME"),

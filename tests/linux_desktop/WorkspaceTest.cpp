@@ -87,6 +87,11 @@ void writeEntries() {
     test::writeFile(dataHome() / "kvip-exec-only.desktop",
                     entry("Exec Only", copyOfTestApp("kvip-exec-app").string()));
     copyOfTestApp("kvip-unlisted-app");
+    // Entries that share one executable, the terminal, told apart only by their arguments.
+    test::writeFile(dataHome() / "kvip-term.desktop", entry("Term", "xterm"));
+    for (const std::string name : {"AppA", "AppB", "Quiet"})
+        test::writeFile(dataHome() / ("kvip-term-" + name + ".desktop"),
+                        entry("Term " + name, "xterm -class " + name + " -e sleep 600"));
 }
 
 int pidCount(const std::string& name) {
@@ -249,6 +254,68 @@ TEST_F(WorkspaceTest, WindowsAreMatchedToEntriesByTheirStrongestEvidence) {
             EXPECT_EQ(workspace_->frontmostBundleID({id}), c.bestID) << id;
         stopAll();
     }
+}
+
+// Real terminals: every window's process is xterm, only its command line tells whose it is.
+TEST_F(WorkspaceTest, WindowsOfASharedProgramGoByTheirCommandLine) {
+    struct Case {
+        QStringList arguments;
+        std::string bestID;
+        std::vector<std::string> notBelongTo;
+    };
+    const Case cases[] = {
+        {{"-class", "AppA", "-e", "sleep", "600"},
+         "kvip-term-AppA",
+         {"kvip-term-AppB", "kvip-term"}},
+        {{"-class", "AppB", "-e", "sleep", "600", "60"}, "kvip-term-AppB", {"kvip-term-AppA"}},
+        {{"-class", "Other"}, "kvip-term", {"kvip-term-AppA", "kvip-term-AppB", "kvip-term-Quiet"}},
+        {{"-class", "Quiet", "-e", "sleep", "600"}, "kvip-term-Quiet", {"kvip-term-AppA"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        activateWithXdotool(start(c.arguments, {}, "xterm"));
+        EXPECT_EQ(workspace_->frontmostBundleID({}), c.bestID);
+        EXPECT_EQ(workspace_->frontmostBundleID({c.bestID}), c.bestID);
+        for (const std::string& id : c.notBelongTo)
+            EXPECT_EQ(workspace_->frontmostBundleID({id}), c.bestID) << id;
+        EXPECT_EQ(workspace_->runningApplications(c.bestID).size(), 1u);
+        stopAll();
+    }
+}
+
+TEST_F(WorkspaceTest, OpeningRaisesTheApplicationsOwnWindowNotAnotherOfItsProgram) {
+    const auto open = [&](const std::string& id) {
+        workspace_->openApplication(*workspace_->urlForApplication(id), OpenConfiguration{},
+                                    [](auto, auto) {});
+    };
+    // A window launched from the entry, then a copy of it started by hand and an unrelated
+    // terminal above both.
+    const std::size_t before = windows_->clientList().size();
+    open("kvip-term-AppA");
+    ASSERT_TRUE(waitFor([&] { return windows_->clientList().size() == before + 1; }));
+    const xcb_window_t launched = windows_->clientList().back();
+    const auto pid = windows_->facts(launched).pid;
+    ASSERT_TRUE(pid.has_value());
+    launchedPIDs_.push_back(*pid);
+    const xcb_window_t byHand = start({"-class", "AppA", "-e", "sleep", "600"}, {}, "xterm");
+    activateWithXdotool(byHand);
+    activateWithXdotool(start({"-class", "Other"}, {}, "xterm"));
+
+    open("kvip-term-AppA");
+    EXPECT_TRUE(waitFor([&] { return windows_->activeWindow() == launched; }));
+    // With the launched window gone, the copy by hand is AppA's window.
+    kill(*pid, SIGTERM);
+    ASSERT_TRUE(waitFor([&] { return windows_->clientList().size() == before + 2; }));
+    open("kvip-term-AppA");
+    EXPECT_TRUE(waitFor([&] { return windows_->activeWindow() == byHand; }));
+
+    // No AppB runs: it is started, not taken to be the terminal in front.
+    open("kvip-term-AppB");
+    ASSERT_TRUE(waitFor([&] { return windows_->clientList().size() == before + 3; }));
+    const WindowFacts appB = windows_->facts(windows_->clientList().back());
+    ASSERT_TRUE(appB.pid.has_value());
+    launchedPIDs_.push_back(*appB.pid);
+    EXPECT_EQ(appB.windowClass, "AppB");
 }
 
 TEST_F(WorkspaceTest, FrontApplicationFollowsTheWindowManager) {

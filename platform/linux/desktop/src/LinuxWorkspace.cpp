@@ -139,12 +139,20 @@ std::optional<std::string> LinuxWorkspace::urlForApplication(const std::string& 
     return entry ? std::optional(entry->path) : std::nullopt;
 }
 
-std::optional<WindowFacts> LinuxWorkspace::topWindow(const std::string& id) {
+std::optional<WindowFacts> LinuxWorkspace::windowToRaise(const std::string& id) {
     std::vector<WindowFacts> stack = windows_.facts(windows_.stackingOrder());
-    for (auto it = stack.rbegin(); it != stack.rend(); ++it)
-        if (windows_.isRegular(*it) && ownership_.couldBelongTo(*it, id))
-            return std::move(*it);
-    return std::nullopt;
+    std::optional<WindowFacts> best;
+    std::optional<WindowOwnership::Evidence> bestEvidence;
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        if (!windows_.isRegular(*it))
+            continue;
+        const auto evidence = ownership_.evidenceFor(*it, id);
+        if (evidence && (!bestEvidence || *evidence < *bestEvidence)) {
+            bestEvidence = evidence;
+            best = std::move(*it);
+        }
+    }
+    return best;
 }
 
 void LinuxWorkspace::activate(const WindowFacts& window) {
@@ -192,7 +200,7 @@ void LinuxWorkspace::openApplication(const std::string& location,
                 resolved && sameFile(resolved->path, location))
                 entry = resolved;
     if (!configuration.createsNewApplicationInstance && !entry->id.empty()) {
-        if (const auto window = topWindow(entry->id)) {
+        if (const auto window = windowToRaise(entry->id)) {
             if (configuration.activates)
                 activate(*window);
             later([completion = std::move(completion), application = record(*entry)] {

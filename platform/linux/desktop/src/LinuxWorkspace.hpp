@@ -38,8 +38,9 @@ public:
 
 private:
     RunningApplication record(const DesktopEntry& entry) const;
-    // The top-most regular window that could belong to `id`, in stacking order.
-    std::optional<WindowFacts> topWindow(const std::string& id);
+    // The regular window with the strongest evidence of belonging to `id` (a window this
+    // program launched before one matched by its command line), the top-most among equals.
+    std::optional<WindowFacts> windowToRaise(const std::string& id);
     // Brings a window to the front as a pager would, on its own desktop.
     void activate(const WindowFacts& window);
     void launch(const std::shared_ptr<const DesktopEntry>& entry, OpenCompletion completion);
