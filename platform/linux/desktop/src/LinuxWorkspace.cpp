@@ -63,6 +63,9 @@ void launchFinished(GObject* source, GAsyncResult* result, gpointer data) {
 
 LinuxWorkspace::LinuxWorkspace(x11::XConnection& x, SystemLog& log)
     : x_(x), log_(log), windows_(x), ownership_(windows_, entries_, *launches_), active_(windows_),
+      launchFocus_(
+          windows_, ownership_,
+          [this](const WindowFacts& window, std::uint32_t time) { activate(window, time); }),
       wake_(log) {
     icons::useFallbackThemeWhenBare();
 }
@@ -155,9 +158,8 @@ std::optional<WindowFacts> LinuxWorkspace::windowToRaise(const std::string& id) 
     return best;
 }
 
-void LinuxWorkspace::activate(const WindowFacts& window) {
+void LinuxWorkspace::activate(const WindowFacts& window, std::uint32_t time) {
     xcb_connection_t* c = x_.connection();
-    const std::uint32_t time = x_.lastInputTime();
     const auto send = [&](xcb_window_t target, xcb_atom_t type, std::uint32_t first,
                           std::uint32_t second, std::uint32_t third) {
         xcb_client_message_event_t message{};
@@ -202,7 +204,7 @@ void LinuxWorkspace::openApplication(const std::string& location,
     if (!configuration.createsNewApplicationInstance && !entry->id.empty()) {
         if (const auto window = windowToRaise(entry->id)) {
             if (configuration.activates)
-                activate(*window);
+                activate(*window, x_.lastInputTime());
             later([completion = std::move(completion), application = record(*entry)] {
                 completion(application, std::nullopt);
             });
@@ -223,6 +225,7 @@ void LinuxWorkspace::launch(const std::shared_ptr<const DesktopEntry>& entry,
         g_signal_connect(state->context.get(), "launched", G_CALLBACK(launched), state);
     g_app_info_launch_uris_async(G_APP_INFO(entry->info.get()), nullptr, state->context.get(),
                                  nullptr, launchFinished, state);
+    launchFocus_.launched(entry->id, inputTime);
 }
 
 QIcon LinuxWorkspace::iconForFile(const std::string& path) {
