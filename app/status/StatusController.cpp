@@ -6,10 +6,7 @@
 
 #include <QCoreApplication>
 #include <QCursor>
-#include <QEvent>
-#include <QGuiApplication>
 #include <QMenu>
-#include <QPalette>
 #include <QPointer>
 #include <QSystemTrayIcon>
 
@@ -30,9 +27,6 @@ StatusController::StatusController(AppStore& store, AppCatalog& catalog, const S
         connect(menu, &QMenu::aboutToShow, this, &StatusController::menuOpened);
         connect(menu, &QMenu::aboutToHide, this, &StatusController::menuClosed);
     }
-    // The icon is tinted from the palette, so it is drawn again when that changes.
-    qApp->installEventFilter(this);
-
     host_ = new TrayHost(services_.log, services_.trayProbe, trayGracePeriod, this);
     host_->onReady = [this] { makeTrayIcon(); };
     update();
@@ -55,8 +49,7 @@ void StatusController::update() {
 }
 
 void StatusController::redrawIcon() {
-    icon_ = statusIcon(starActive_.value_or(true),
-                       QGuiApplication::palette().color(QPalette::WindowText));
+    icon_ = statusIcon(starActive_.value_or(true));
     if (tray_)
         tray_->setIcon(icon_);
 }
@@ -103,12 +96,6 @@ void StatusController::menuClosed() {
     tracking_ = false;
     // Rebuilt on the next turn of the event loop, never inside the menu's own handling.
     QMetaObject::invokeMethod(this, &StatusController::update, Qt::QueuedConnection);
-}
-
-bool StatusController::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange)
-        redrawIcon();
-    return QObject::eventFilter(watched, event);
 }
 
 } // namespace kvip
