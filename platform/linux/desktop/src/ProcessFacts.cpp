@@ -57,6 +57,14 @@ std::optional<std::string> executable(int pid) {
     return std::string(resolved);
 }
 
+std::optional<std::string> programPath(const std::string& command) {
+    glib::String found(g_find_program_in_path(command.c_str()));
+    char resolved[PATH_MAX];
+    if (!found || !realpath(found.get(), resolved))
+        return std::nullopt;
+    return std::string(resolved);
+}
+
 std::optional<std::vector<std::string>> commandLine(int pid) {
     const auto text = readFile(procPath(pid, "cmdline"));
     if (!text)

@@ -5,23 +5,12 @@
 #include "kvip/linux/WindowEvidence.hpp"
 
 #include <algorithm>
-#include <climits>
-#include <cstdlib>
 
 namespace kvip {
 
 namespace {
 
 constexpr int maxTransientDepth = 8;
-
-// Where an entry's Exec program lives, links resolved, as the process's executable reads.
-std::optional<std::string> resolvedProgram(const std::string& program) {
-    glib::String found(g_find_program_in_path(program.c_str()));
-    char resolved[PATH_MAX];
-    if (!found || !realpath(found.get(), resolved))
-        return std::nullopt;
-    return std::string(resolved);
-}
 
 } // namespace
 
@@ -123,7 +112,7 @@ WindowOwnership::programClaimants(const DesktopEntryIndex::Snapshot& snapshot,
     std::vector<std::size_t> sharing;
     std::vector<std::vector<std::string>> entryArguments;
     for (std::size_t index : named->second)
-        if (resolvedProgram(snapshot.entries[index]->executable) == executable) {
+        if (process::programPath(snapshot.entries[index]->executable) == executable) {
             sharing.push_back(index);
             entryArguments.push_back(snapshot.entries[index]->arguments);
         }
