@@ -168,12 +168,15 @@ TEST_F(GeneralTab, FailedLoginChangeShowsTheRedLineUntilItSucceeds) {
 TEST_F(GeneralTab, ApprovalHintShowsOnlyWhileApprovalIsAwaited) {
     const std::pair<LoginItemStatus, bool> cases[] = {{LoginItemStatus::requiresApproval, true},
                                                       {LoginItemStatus::enabled, false},
-                                                      {LoginItemStatus::notRegistered, false}};
+                                                      {LoginItemStatus::notRegistered, false},
+                                                      {LoginItemStatus::notFound, false}};
     for (auto [status, hint] : cases) {
         platform.loginItem.current = status;
         open();
+        // An entry that starts nothing (not found) shows as off.
         EXPECT_EQ(control<CallbackSwitch>("loginSwitch")->isOn(),
-                  status != LoginItemStatus::notRegistered);
+                  status == LoginItemStatus::enabled ||
+                      status == LoginItemStatus::requiresApproval);
         EXPECT_EQ(findLabel(content(),
                             QStringLiteral(
                                 "Godkend Kvip AI under Login-emner for at starte automatisk.")) !=
