@@ -243,6 +243,30 @@ TEST_F(PointerMonitorTest, samplesCarryTheHeldModifiers) {
     }
 }
 
+TEST_F(PointerMonitorTest, altGrCountsAsOption) {
+    place(640, 400);
+    using namespace ModifierFlag;
+    // On these layouts the right Alt key is AltGr (ISO_Level3_Shift, on Mod5).
+    for (const char* layout : {"dk", "de"}) {
+        SCOPED_TRACE(layout);
+        ASSERT_EQ(run("setxkbmap", {"-layout", layout}), 0);
+        deliverPendingEvents();
+        const ModifierCase cases[] = {{{"ISO_Level3_Shift"}, option},
+                                      {{"ISO_Level3_Shift", "Control_L"}, option | control},
+                                      {{"Alt_L"}, option}};
+        for (const ModifierCase& c : cases) {
+            for (const char* key : c.keys)
+                ASSERT_TRUE(driver->keyDown(key)) << key;
+            events.clear();
+            driver->moveRelative(1, 0);
+            ASSERT_TRUE(waitForEvents(1));
+            EXPECT_EQ(events[0].modifierFlags, c.flags) << c.keys[0];
+            for (const char* key : c.keys)
+                driver->keyUp(key);
+        }
+    }
+}
+
 TEST_F(PointerMonitorTest, capsLockIsReportedWhileLocked) {
     place(640, 400);
     driver->keyDown("Caps_Lock");
