@@ -163,7 +163,6 @@ protected:
     // for its window to be managed.
     xcb_window_t start(const QStringList& arguments, const QString& exports = {},
                        const QString& program = KVIP_TEST_APP) {
-        const std::size_t before = windows_->clientList().size();
         auto* process = new QProcess;
         started_.push_back(process);
         if (exports.isEmpty())
@@ -172,9 +171,10 @@ protected:
             process->start(
                 "sh", QStringList{"-c", "export " + exports + "; exec \"$0\" \"$@\"", program} +
                           arguments);
-        EXPECT_TRUE(waitFor([&] { return windows_->clientList().size() > before; }));
-        const auto list = windows_->clientList();
-        return list.empty() ? xcb_window_t{XCB_WINDOW_NONE} : list.back();
+        const int pid = static_cast<int>(process->processId());
+        xcb_window_t window = XCB_WINDOW_NONE;
+        EXPECT_TRUE(waitFor([&] { return (window = windowOf(pid)) != XCB_WINDOW_NONE; }));
+        return window;
     }
 
     xcb_window_t windowOf(int pid) {
