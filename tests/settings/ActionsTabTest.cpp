@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <memory>
 
 namespace kvip::testing {
 namespace {
@@ -78,8 +79,12 @@ protected:
     }
 };
 
+int separatorHeight() {
+    return std::unique_ptr<QFrame>(separator())->sizeHint().height();
+}
+
 TEST_F(ActionsTab, ListAreaHeightFollowsRowsAndDuplicates) {
-    const int line = separator()->sizeHint().height();
+    const int line = separatorHeight();
     struct Case {
         const char* what;
         std::vector<ShakeAction> actions;
@@ -106,7 +111,7 @@ TEST_F(ActionsTab, ListAreaHeightFollowsRowsAndDuplicates) {
 // The separators between the rows take room, too: the rows show whole, at full width and
 // without a scroll bar, until the list reaches its largest height.
 TEST_F(ActionsTab, RowsAndTheirSeparatorsFitWithoutAScrollBar) {
-    const int line = separator()->sizeHint().height();
+    const int line = separatorHeight();
     struct Case {
         const char* what;
         std::vector<ShakeAction> actions;
