@@ -27,7 +27,7 @@ fs::path program(const fs::path& path) {
     return path;
 }
 
-class AutostartTest : public testing::Test {
+class AutostartTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const fs::path session = test::environment("KVIP_SESSION_DIR");

@@ -6,6 +6,7 @@
 #include "kvip/linux/ServerTime.hpp"
 
 #include <QImage>
+#include <QProcess>
 #include <cstdio>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ namespace kvip {
 namespace {
 
 namespace fs = std::filesystem;
-using test::waitFor;
+using test::waitUntil;
 
 fs::path dataHome() {
     return fs::path(test::environment("XDG_DATA_HOME")) / "applications";
@@ -112,7 +113,7 @@ int pidCount(const std::string& name) {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
 
-class WorkspaceTest : public testing::Test {
+class WorkspaceTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         writeEntries();
@@ -140,7 +141,7 @@ protected:
         for (int pid : launchedPIDs_)
             kill(pid, SIGTERM);
         launchedPIDs_.clear();
-        EXPECT_TRUE(waitFor([] {
+        EXPECT_TRUE(waitUntil([] {
             const auto clients = windows_->facts(windows_->clientList());
             return std::none_of(clients.begin(), clients.end(), startedHere);
         }));
@@ -173,7 +174,7 @@ protected:
                           arguments);
         const int pid = static_cast<int>(process->processId());
         xcb_window_t window = XCB_WINDOW_NONE;
-        EXPECT_TRUE(waitFor([&] { return (window = windowOf(pid)) != XCB_WINDOW_NONE; }));
+        EXPECT_TRUE(waitUntil([&] { return (window = windowOf(pid)) != XCB_WINDOW_NONE; }));
         return window;
     }
 
@@ -185,8 +186,8 @@ protected:
     }
 
     void activateWithXdotool(xcb_window_t window) {
-        test::run("xdotool", {"windowactivate", "--sync", QString::number(window)});
-        ASSERT_TRUE(waitFor([&] { return windows_->activeWindow() == window; }));
+        test::runCommand("xdotool", {"windowactivate", "--sync", QString::number(window)});
+        ASSERT_TRUE(waitUntil([&] { return windows_->activeWindow() == window; }));
     }
 
     static inline x11::XConnection* x_ = nullptr;
@@ -321,7 +322,7 @@ TEST_F(WorkspaceTest, OpeningRaisesTheApplicationsOwnWindowNotAnotherOfItsProgra
     // terminal above both.
     const std::size_t before = windows_->clientList().size();
     open("kvip-term-AppA");
-    ASSERT_TRUE(waitFor([&] { return windows_->clientList().size() == before + 1; }));
+    ASSERT_TRUE(waitUntil([&] { return windows_->clientList().size() == before + 1; }));
     const xcb_window_t launched = windows_->clientList().back();
     const auto pid = windows_->facts(launched).pid;
     ASSERT_TRUE(pid.has_value());
@@ -331,16 +332,16 @@ TEST_F(WorkspaceTest, OpeningRaisesTheApplicationsOwnWindowNotAnotherOfItsProgra
     activateWithXdotool(start({"-class", "Other"}, {}, "xterm"));
 
     open("kvip-term-AppA");
-    EXPECT_TRUE(waitFor([&] { return windows_->activeWindow() == launched; }));
+    EXPECT_TRUE(waitUntil([&] { return windows_->activeWindow() == launched; }));
     // With the launched window gone, the copy by hand is AppA's window.
     kill(*pid, SIGTERM);
-    ASSERT_TRUE(waitFor([&] { return windows_->clientList().size() == before + 2; }));
+    ASSERT_TRUE(waitUntil([&] { return windows_->clientList().size() == before + 2; }));
     open("kvip-term-AppA");
-    EXPECT_TRUE(waitFor([&] { return windows_->activeWindow() == byHand; }));
+    EXPECT_TRUE(waitUntil([&] { return windows_->activeWindow() == byHand; }));
 
     // No AppB runs: it is started, not taken to be the terminal in front.
     open("kvip-term-AppB");
-    ASSERT_TRUE(waitFor([&] { return windows_->clientList().size() == before + 3; }));
+    ASSERT_TRUE(waitUntil([&] { return windows_->clientList().size() == before + 3; }));
     const WindowFacts appB = windows_->facts(windows_->clientList().back());
     ASSERT_TRUE(appB.pid.has_value());
     launchedPIDs_.push_back(*appB.pid);
@@ -367,7 +368,7 @@ TEST_F(WorkspaceTest, RunningApplicationsListRegularWindowsOnce) {
     std::vector<std::optional<std::string>> ids;
     for (const auto& application : running)
         ids.push_back(application.bundleIdentifier);
-    EXPECT_THAT(ids, testing::UnorderedElementsAre("kvip-alpha", std::nullopt));
+    EXPECT_THAT(ids, ::testing::UnorderedElementsAre("kvip-alpha", std::nullopt));
     const auto unclaimed = std::find_if(running.begin(), running.end(),
                                         [](const auto& a) { return !a.bundleIdentifier; });
     ASSERT_NE(unclaimed, running.end());
@@ -394,22 +395,23 @@ TEST_F(WorkspaceTest, OpeningLaunchesOnceThenActivates) {
             [&](auto application, auto error) { reports.emplace_back(application, error); });
     };
     open();
-    ASSERT_TRUE(waitFor([&] { return reports.size() == 1 && pidCount("alpha") == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return reports.size() == 1 && pidCount("alpha") == 1; }));
     EXPECT_FALSE(reports[0].second.has_value());
     EXPECT_EQ(reports[0].first->bundleIdentifier, "kvip-alpha");
     const int pid = std::stoi(test::readFile(pidFile("alpha")));
     launchedPIDs_.push_back(pid);
-    ASSERT_TRUE(waitFor([&] { return windowOf(pid) != XCB_WINDOW_NONE; }));
+    ASSERT_TRUE(waitUntil([&] { return windowOf(pid) != XCB_WINDOW_NONE; }));
     const xcb_window_t alpha = windowOf(pid);
-    EXPECT_TRUE(waitFor([&] { return workspace_->frontmostBundleID({}) == "kvip-alpha"; }));
+    EXPECT_TRUE(waitUntil([&] { return workspace_->frontmostBundleID({}) == "kvip-alpha"; }));
 
     const xcb_window_t other = start({"--gtk-id", "org.kvip.GtkApp"});
     activateWithXdotool(other);
     // On another desktop, too: the window manager would only mark it otherwise.
-    test::run("xdotool", {"set_desktop_for_window", QString::number(alpha), "1"});
-    ASSERT_TRUE(waitFor([&] { return windows_->facts(alpha).desktop == 1u; }));
+    test::runCommand("xdotool", {"set_desktop_for_window", QString::number(alpha), "1"});
+    ASSERT_TRUE(waitUntil([&] { return windows_->facts(alpha).desktop == 1u; }));
     open();
-    ASSERT_TRUE(waitFor([&] { return reports.size() == 2 && windows_->activeWindow() == alpha; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return reports.size() == 2 && windows_->activeWindow() == alpha; }));
     EXPECT_EQ(windows_->currentDesktop(), 1u);
     EXPECT_FALSE(reports[1].second.has_value());
     EXPECT_EQ(reports[1].first->bundleURL, location);
@@ -421,11 +423,11 @@ TEST_F(WorkspaceTest, ALaunchedWindowBelongsToTheEntryItWasLaunchedFrom) {
     bool reported = false;
     workspace_->openApplication(*workspace_->urlForApplication("kvip-launched"),
                                 OpenConfiguration{}, [&](auto, auto error) { reported = !error; });
-    ASSERT_TRUE(waitFor([&] { return reported && !windows_->clientList().empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return reported && !windows_->clientList().empty(); }));
     const WindowFacts facts = windows_->facts(windows_->clientList().back());
     ASSERT_TRUE(facts.pid.has_value()); // from the X-Resource extension
     launchedPIDs_.push_back(*facts.pid);
-    EXPECT_TRUE(waitFor([&] { return workspace_->frontmostBundleID({}) == "kvip-launched"; }));
+    EXPECT_TRUE(waitUntil([&] { return workspace_->frontmostBundleID({}) == "kvip-launched"; }));
     EXPECT_EQ(workspace_->runningApplications("kvip-launched").size(), 1u);
 }
 
@@ -437,7 +439,7 @@ TEST_F(WorkspaceTest, LaunchFailuresCarryGioErrors) {
                                     called = !application.has_value();
                                     reported = error;
                                 });
-    ASSERT_TRUE(waitFor([&] { return called; }));
+    ASSERT_TRUE(waitUntil([&] { return called; }));
     ASSERT_TRUE(reported.has_value());
     EXPECT_EQ(reported->domain, "g-io-error-quark");
 }
@@ -508,7 +510,7 @@ TEST_F(WorkspaceTest, ApplicationIDForFileOnlyInsideTheDataFolders) {
 
 TEST_F(WorkspaceTest, OpeningAURLWithoutHandlerIsLogged) {
     workspace_->openURL("kvip-no-handler://x");
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(waitUntil([&] {
         return std::any_of(log_->lines.begin(), log_->lines.end(), [](const std::string& line) {
             return line.starts_with("Kvip AI: kunne ikke åbne kvip-no-handler://x: ");
         });
@@ -532,7 +534,7 @@ class LaunchFocus : public WorkspaceTest {
 protected:
     void SetUp() override {
         // Out of the way of new windows, which fvwm would otherwise focus under the pointer.
-        test::run("xdotool", {"mousemove", "640", "790"});
+        test::runCommand("xdotool", {"mousemove", "640", "790"});
         xcb_connection_t* c = x_->connection();
         const std::uint32_t mask =
             XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
@@ -578,7 +580,7 @@ protected:
     // Serves the event loop until every event up to now has been handled.
     void drain() {
         x_->sync();
-        QTest::qWait(300);
+        waitUntil([] { return false; }, 300);
     }
 
     int handler_ = 0;
@@ -590,16 +592,16 @@ TEST_F(LaunchFocus, ALaunchedWindowMappedWithoutFocusIsActivatedOnceWithTheShake
     activateWithXdotool(before);
     const auto shakeTime = static_cast<std::uint32_t>(x11::monotonicMilliseconds());
     launch("kvip-focus", shakeTime);
-    ASSERT_TRUE(waitFor([&] { return managed("kvip-focus").has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return managed("kvip-focus").has_value(); }));
     const xcb_window_t launched = managed("kvip-focus")->window;
-    EXPECT_TRUE(waitFor([&] { return windows_->activeWindow() == launched; }));
+    EXPECT_TRUE(waitUntil([&] { return windows_->activeWindow() == launched; }));
     EXPECT_EQ(requestsFor(launched), std::vector<xcb_window_t>{shakeTime});
 
     // The user moves on; the application's window shows again (withdrawn and mapped anew):
     // it is not brought forward a second time.
     activateWithXdotool(before);
-    ASSERT_TRUE(waitFor([&] { return pidCount("focus") == 2; }));
-    ASSERT_TRUE(waitFor([&] { return managed("kvip-focus").has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return pidCount("focus") == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return managed("kvip-focus").has_value(); }));
     drain();
     EXPECT_EQ(requestsFor(launched).size(), 1u);
     EXPECT_EQ(windows_->activeWindow(), before);
@@ -612,8 +614,8 @@ TEST_F(LaunchFocus, NotWhenTheUserHasMovedOnOrTheWindowComesLate) {
     launch("kvip-focus-slow", static_cast<std::uint32_t>(x11::monotonicMilliseconds()));
     activateWithXdotool(second); // before the launched window maps
     launch("kvip-focus-late", static_cast<std::uint32_t>(x11::monotonicMilliseconds()));
-    ASSERT_TRUE(waitFor([&] { return managed("kvip-focus-slow").has_value(); }));
-    ASSERT_TRUE(waitFor([&] { return managed("kvip-focus-late").has_value(); }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return managed("kvip-focus-slow").has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return managed("kvip-focus-late").has_value(); }, 60000));
     drain();
     EXPECT_TRUE(requestsFor(managed("kvip-focus-slow")->window).empty());
     EXPECT_TRUE(requestsFor(managed("kvip-focus-late")->window).empty());

@@ -63,7 +63,7 @@ TEST(StatusIcon, TheArrowsOutlineStandsOutOnBlackAndOnWhitePanels) {
             const std::vector<QPoint> edge = arrowEdge(icon);
             ASSERT_GT(edge.size(), std::size_t(size)) << size;
             for (const QColor& background : {QColor(Qt::black), QColor(Qt::white)}) {
-                SCOPED_TRACE(testing::Message()
+                SCOPED_TRACE(::testing::Message()
                              << size << " px on " << background.name().toStdString()
                              << (active ? ", active" : ", off"));
                 const QImage panel = onBackground(icon, background);
