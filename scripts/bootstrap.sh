@@ -14,6 +14,8 @@ packages=(
   libxkbcommon-dev libxkbcommon-x11-dev libx11-dev libx11-xcb-dev libxtst-dev
   # test fixture: X server, window manager, session bus, input and inspection tools
   xvfb openbox dbus dbus-bin xdotool x11-utils x11-xkb-utils x11-xserver-utils xcompmgr trayer
+  # real programs that share one executable, and a window manager that maps without focus
+  xterm fvwm
   fonts-dejavu-core adwaita-icon-theme imagemagick openssl procps psmisc jq
   gsettings-desktop-schemas
   # packaging checks

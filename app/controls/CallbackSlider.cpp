@@ -38,6 +38,12 @@ double CallbackSlider::doubleValue() const {
     return slider_->value() / ticksPerUnit;
 }
 
+void CallbackSlider::setStep(double step) {
+    // A wheel notch moves by several single steps, but never by more than a page.
+    slider_->setSingleStep(std::max(1, ticks(step)));
+    slider_->setPageStep(slider_->singleStep());
+}
+
 void CallbackSlider::setDoubleValueAsUser(double value) {
     const int position = std::clamp(ticks(value), slider_->minimum(), slider_->maximum());
     if (position == slider_->value()) {

@@ -18,6 +18,8 @@ public:
     double minimum() const { return minimum_; }
     double maximum() const { return maximum_; }
     double doubleValue() const;
+    // Each arrow or page key and each wheel notch moves the knob by `step` (by 1/1000 until set).
+    void setStep(double step);
     // Moves the knob as the user would: the callback runs with the new value.
     void setDoubleValueAsUser(double value);
     QSlider* slider() const { return slider_; }

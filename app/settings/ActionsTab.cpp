@@ -78,13 +78,17 @@ QWidget* ActionsTab::view() {
              new FlexibleSpace},
             10);
 
-    // The rows fill the list's width, which a scroll bar, when shown, narrows.
+    // The rows fill the list's width, which a scroll bar, when shown, narrows. The list is as
+    // high as its rows and the separators between them, so that it only scrolls once that
+    // passes its largest height.
     QWidget* rows = column({}, 0, ColumnAlignment::fill);
     int listHeight = 0;
     for (std::size_t i = 0; i < actions.size(); ++i) {
         append(rows, actionRow(static_cast<int>(i), actions[i]));
         if (i + 1 < actions.size()) {
-            append(rows, separator());
+            QFrame* line = separator();
+            append(rows, line);
+            listHeight += line->sizeHint().height();
         }
         listHeight += ActionMatcher::isDuplicate(static_cast<std::int64_t>(i), actions)
                           ? duplicateRowHeight

@@ -222,6 +222,7 @@ QWidget* GeneralTab::tuningRow(const QString& title, const setting::Ranged<doubl
                                shown->setText(format(rounded));
                                update(rounded);
                            }));
+    slider->setStep(range.step);
     slider->setAccessibleName(title);
     slider->setFixedWidth(sliderWidth);
     return row({name, slider, shown}, 12);

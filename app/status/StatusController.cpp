@@ -7,10 +7,7 @@
 
 #include <QCoreApplication>
 #include <QCursor>
-#include <QEvent>
-#include <QGuiApplication>
 #include <QMenu>
-#include <QPalette>
 #include <QSystemTrayIcon>
 
 namespace kvip {
@@ -31,9 +28,6 @@ StatusController::StatusController(AppStore& store, AppCatalog& catalog, Workspa
         connect(menu, &QMenu::aboutToShow, this, &StatusController::menuOpened);
         connect(menu, &QMenu::aboutToHide, this, &StatusController::menuClosed);
     }
-    // The icon is tinted from the palette, so it is drawn again when that changes.
-    qApp->installEventFilter(this);
-
     host_ = new TrayHost(&log, trayProbe, trayGracePeriod, this);
     host_->onReady = [this] { makeTrayIcon(); };
     update();
@@ -56,8 +50,7 @@ void StatusController::update() {
 }
 
 void StatusController::redrawIcon() {
-    icon_ = statusIcon(starActive_.value_or(true),
-                       QGuiApplication::palette().color(QPalette::WindowText));
+    icon_ = statusIcon(starActive_.value_or(true));
     if (tray_)
         tray_->setIcon(icon_);
 }
@@ -100,12 +93,6 @@ void StatusController::menuClosed() {
     tracking_ = false;
     // Rebuilt on the next turn of the event loop, never inside the menu's own handling.
     QMetaObject::invokeMethod(this, &StatusController::update, Qt::QueuedConnection);
-}
-
-bool StatusController::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange)
-        redrawIcon();
-    return QObject::eventFilter(watched, event);
 }
 
 } // namespace kvip

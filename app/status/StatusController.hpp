@@ -48,9 +48,6 @@ public:
     // None until a tray host is ready.
     QSystemTrayIcon* trayIcon() const { return tray_; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void makeTrayIcon();
     void redrawIcon();

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QTransform>
 
 namespace kvip {
 
@@ -32,17 +33,32 @@ QPainterPath closedPath(std::initializer_list<QPointF> points, qreal height, QPo
     return path;
 }
 
-QPixmap render(int pixels, bool active, const QColor& tint) {
+// The outline's width in points: half of it lies outside the arrow's shape, and at either size
+// that half covers at least one whole pixel.
+constexpr qreal outlineWidth = 2.2;
+constexpr qreal arrowScale = 0.88;
+
+QPixmap render(int pixels, bool active) {
     QPixmap pixmap(pixels, pixels);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(pixels / iconSize, pixels / iconSize);
+    // The arrow is drawn a little smaller, so that its outline fits the icon; its left edge and
+    // its tip stay on whole pixels at 18 px, where the outline is one pixel wide.
+    const QPointF centre(2, 28.0 / 3);
+    const QPainterPath arrow =
+        QTransform()
+            .translate(centre.x(), centre.y())
+            .scale(arrowScale, arrowScale)
+            .translate(-centre.x(), -centre.y())
+            .map(closedPath(
+                {{2, 17}, {2, 2.9}, {5.6, 6.5}, {8.3, 0.5}, {10.7, 1.7}, {8.0, 7.4}, {13.1, 7.4}},
+                iconSize));
+    painter.strokePath(
+        arrow, QPen(statusArrowOutline, outlineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setPen(Qt::NoPen);
-    painter.setBrush(tint);
-    painter.drawPath(closedPath(
-        {{2, 17}, {2, 2.9}, {5.6, 6.5}, {8.3, 0.5}, {10.7, 1.7}, {8.0, 7.4}, {13.1, 7.4}},
-        iconSize));
+    painter.fillPath(arrow, statusArrowFill);
     painter.setBrush(active ? QColor::fromRgbF(0.20f, 0.78f, 0.35f)
                             : textColor(TextColor::systemRed, {}));
     painter.drawPath(closedPath(
@@ -53,10 +69,10 @@ QPixmap render(int pixels, bool active, const QColor& tint) {
 
 } // namespace
 
-QIcon statusIcon(bool active, const QColor& tint) {
+QIcon statusIcon(bool active) {
     QIcon icon;
-    icon.addPixmap(render(18, active, tint));
-    icon.addPixmap(render(36, active, tint));
+    icon.addPixmap(render(18, active));
+    icon.addPixmap(render(36, active));
     return icon;
 }
 

@@ -17,6 +17,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
@@ -174,6 +175,26 @@ TEST(CallbackSliderTest, KeepsStartValueAndRangeAndReportsKeyboardMoves) {
     slider.show();
     QTest::keyClick(slider.slider(), Qt::Key_Right);
     EXPECT_DOUBLE_EQ(reports.back(), 0.301);
+}
+
+TEST(CallbackSliderTest, KeysAndTheWheelMoveByTheStep) {
+    std::vector<double> reports;
+    CallbackSlider slider(40, 260, 100, [&](double v) { reports.push_back(v); });
+    slider.setStep(5);
+    slider.show();
+    const auto wheel = [&](int notches) {
+        QWheelEvent event(QPointF(10, 5), slider.slider()->mapToGlobal(QPointF(10, 5)), QPoint(),
+                          QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        QCoreApplication::sendEvent(slider.slider(), &event);
+    };
+    QTest::keyClick(slider.slider(), Qt::Key_Right);
+    QTest::keyClick(slider.slider(), Qt::Key_PageUp);
+    QTest::keyClick(slider.slider(), Qt::Key_Left);
+    wheel(1);
+    wheel(-1);
+    wheel(-1);
+    EXPECT_EQ(reports, (std::vector<double>{105, 110, 105, 110, 105, 100}));
 }
 
 TEST(CallbackControlsTest, ButtonPopupAndColorWellReportThroughTheirCallbacks) {

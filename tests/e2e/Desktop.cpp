@@ -47,6 +47,20 @@ std::optional<QString> activeWindow() {
     return xdotool({QStringLiteral("getactivewindow")});
 }
 
+std::optional<QString> windowWithClass(const QString& windowClass) {
+    return xdotool({QStringLiteral("search"), QStringLiteral("--limit"), QStringLiteral("1"),
+                    QStringLiteral("--class"), QLatin1Char('^') + windowClass + QLatin1Char('$')});
+}
+
+std::optional<qint64> pidOfWindowWithClass(const QString& windowClass) {
+    const auto window = windowWithClass(windowClass);
+    const auto pid = window ? xdotool({QStringLiteral("getwindowpid"), *window}) : std::nullopt;
+    if (!pid) {
+        return std::nullopt;
+    }
+    return pid->toLongLong();
+}
+
 std::optional<qint64> activeWindowPid() {
     const auto pid = xdotool({QStringLiteral("getactivewindow"), QStringLiteral("getwindowpid")});
     if (!pid) {

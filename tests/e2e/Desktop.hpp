@@ -26,6 +26,9 @@ namespace desktop {
 std::optional<qint64> activeWindowPid();
 std::optional<QString> activeWindowName();
 std::optional<QString> activeWindow();
+// The first window whose WM_CLASS class is `windowClass`, and its process.
+std::optional<QString> windowWithClass(const QString& windowClass);
+std::optional<qint64> pidOfWindowWithClass(const QString& windowClass);
 // Mapped windows of a process (override-redirect ones included), with their root geometry.
 std::vector<Window> visibleWindowsOf(qint64 pid);
 std::optional<Window> visibleWindowNamed(const QString& name);

@@ -113,23 +113,32 @@ QString runtimeSocket() {
     return required("XDG_RUNTIME_DIR") + QStringLiteral("/kvip-ai.socket");
 }
 
-TestApp installTestApp(const QString& id) {
+namespace {
+
+void writeEntry(const QString& id, const QString& keys) {
     const QString data = xdg("XDG_DATA_HOME", QStandardPaths::GenericDataLocation);
     QDir().mkpath(data + QStringLiteral("/applications"));
-    TestApp app{id, desktop::outputDirectory() + QLatin1Char('/') + id + QStringLiteral(".pids")};
-    QFile::remove(app.pidFile);
     QSaveFile entry(data + QStringLiteral("/applications/") + id + QStringLiteral(".desktop"));
     entry.open(QIODevice::WriteOnly);
-    entry.write(QStringLiteral("[Desktop Entry]\n"
-                               "Type=Application\n"
-                               "Name=%1\n"
-                               "Exec=%2 --instance %1 --class %1 --title %1 --pid-file %3\n"
-                               "StartupWMClass=%1\n"
-                               "StartupNotify=true\n")
-                    .arg(id, testAppBinary(), app.pidFile)
-                    .toUtf8());
+    entry.write(
+        (QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\n").arg(id) + keys).toUtf8());
     entry.commit();
+}
+
+} // namespace
+
+TestApp installTestApp(const QString& id) {
+    TestApp app{id, desktop::outputDirectory() + QLatin1Char('/') + id + QStringLiteral(".pids")};
+    QFile::remove(app.pidFile);
+    writeEntry(id, QStringLiteral("Exec=%2 --instance %1 --class %1 --title %1 --pid-file %3\n"
+                                  "StartupWMClass=%1\n"
+                                  "StartupNotify=true\n")
+                       .arg(id, testAppBinary(), app.pidFile));
     return app;
+}
+
+void installEntry(const QString& id, const QString& exec) {
+    writeEntry(id, QStringLiteral("Exec=") + exec + QLatin1Char('\n'));
 }
 
 std::unique_ptr<QProcess> startTestApp(const TestApp& app) {

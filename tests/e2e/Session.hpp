@@ -81,6 +81,8 @@ QString runtimeSocket();
 
 // Installs a desktop entry `id` for the test application with its own WM_CLASS.
 TestApp installTestApp(const QString& id);
+// Installs a desktop entry `id` that runs `exec` and names no window class.
+void installEntry(const QString& id, const QString& exec);
 void writeSettings(const Settings& settings);
 // The settings file as the program left it, or null when there is none.
 nlohmann::json readSettings();

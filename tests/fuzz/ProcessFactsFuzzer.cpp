@@ -1,5 +1,5 @@
 // What /proc tells about a window's process, on any bytes: the start environment, the cgroup
-// (Snap) and the sandbox's .flatpak-info (Flatpak).
+// (Snap), the command line and the sandbox's .flatpak-info (Flatpak).
 #include "ValidUtf8.hpp"
 #include "kvip/linux/WindowEvidence.hpp"
 
@@ -15,6 +15,13 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
             if (value->find('\0') != std::string::npos ||
                 text.find(std::string(name) + "=" + *value) == std::string_view::npos)
                 std::abort();
+    // The command line's arguments, joined by NULs again, are the text without its last NUL.
+    const auto arguments = kvip::process::commandLineArguments(text);
+    std::string joined;
+    for (std::size_t i = 0; i < arguments.size(); ++i)
+        joined += (i == 0 ? "" : std::string(1, '\0')) + arguments[i];
+    if (joined != (text.ends_with('\0') ? text.substr(0, text.size() - 1) : text))
+        std::abort();
     if (const auto id = kvip::process::snapIDFromCgroup(text))
         if (id->find_first_of("./\n") != std::string::npos)
             std::abort();

@@ -20,14 +20,31 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// An executable (a copy of true) at `path`.
+fs::path program(const fs::path& path) {
+    fs::create_directories(path.parent_path());
+    fs::copy_file("/bin/true", path, fs::copy_options::overwrite_existing);
+    return path;
+}
+
 class AutostartTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        systemDir_ = fs::path(test::environment("KVIP_SESSION_DIR")) / "system-xdg";
+        const fs::path session = test::environment("KVIP_SESSION_DIR");
+        systemDir_ = session / "system-xdg";
         fs::remove_all(systemDir_);
         fs::remove_all(userFile().parent_path());
         setenv("XDG_CONFIG_DIRS", systemDir_.c_str(), 1);
+        // The installed program: "kvip-ai" on PATH, a link to the binary in its own folder.
+        const fs::path bin = session / "installed/bin";
+        fs::create_directories(bin);
+        fs::remove(bin / "kvip-ai");
+        fs::create_symlink(installedProgram_, bin / "kvip-ai");
+        path_ = test::environment("PATH");
+        setenv("PATH", (bin.string() + ":" + path_).c_str(), 1);
     }
+    void TearDown() override { setenv("PATH", path_.c_str(), 1); }
+
     fs::path userFile() const {
         return fs::path(test::environment("XDG_CONFIG_HOME")) / "autostart/dk.kvip.KvipAI.desktop";
     }
@@ -44,20 +61,27 @@ protected:
         return value;
     }
 
+    const fs::path session_ = test::environment("KVIP_SESSION_DIR");
+    const fs::path elsewhereProgram_ = program(session_ / "opt/kvip ai/kvip-ai");
+    const fs::path installedProgram_ = program(session_ / "installed/lib/kvip-ai");
     fs::path systemDir_;
-    XdgAutostartLoginItem item_{"dk.kvip.KvipAI", "Kvip AI", "/opt/kvip ai/kvip-ai"};
+    std::string path_;
+    // Run from a folder of its own, and the copy that is installed.
+    XdgAutostartLoginItem item_{"dk.kvip.KvipAI", "Kvip AI", "kvip-ai", elsewhereProgram_};
+    XdgAutostartLoginItem installed_{"dk.kvip.KvipAI", "Kvip AI", "kvip-ai", installedProgram_};
 };
 
 TEST_F(AutostartTest, RegisteringWritesAnEntryThatStartsTheProgram) {
     EXPECT_EQ(item_.status(), LoginItemStatus::notRegistered);
     EXPECT_EQ(item_.registerItem(), std::nullopt);
     EXPECT_EQ(item_.status(), LoginItemStatus::enabled);
-    EXPECT_EQ(userKey("Exec"), "\"/opt/kvip ai/kvip-ai\"");
+    const std::string quoted = "\"" + elsewhereProgram_.string() + "\"";
+    EXPECT_EQ(userKey("Exec"), quoted);
     EXPECT_EQ(userKey("Type"), "Application");
     // What a session manager would run: the quoted path, split back into one argument.
     gchar** argv = nullptr;
     ASSERT_TRUE(g_shell_parse_argv(userKey("Exec").c_str(), nullptr, &argv, nullptr));
-    EXPECT_STREQ(argv[0], "/opt/kvip ai/kvip-ai");
+    EXPECT_EQ(argv[0], elsewhereProgram_.string());
     EXPECT_EQ(argv[1], nullptr);
     g_strfreev(argv);
 
@@ -65,18 +89,49 @@ TEST_F(AutostartTest, RegisteringWritesAnEntryThatStartsTheProgram) {
     EXPECT_FALSE(fs::exists(userFile()));
     EXPECT_EQ(item_.status(), LoginItemStatus::notRegistered);
     EXPECT_EQ(item_.unregisterItem(), std::nullopt); // nothing to remove is no failure
+
+    // The installed program is started by its name.
+    EXPECT_EQ(installed_.registerItem(), std::nullopt);
+    EXPECT_EQ(userKey("Exec"), "kvip-ai");
+    EXPECT_EQ(installed_.status(), LoginItemStatus::enabled);
+}
+
+TEST_F(AutostartTest, AnEntryThatNoLongerRunsThisProgramIsNotFound) {
+    const std::pair<std::string, LoginItemStatus> cases[] = {
+        {"Exec=kvip-ai", LoginItemStatus::enabled},
+        {"Exec=kvip-ai --settings", LoginItemStatus::enabled},
+        {"Exec=" + (session_ / "installed/bin/kvip-ai").string(), LoginItemStatus::enabled},
+        {"Exec=\"" + elsewhereProgram_.string() + "\"", LoginItemStatus::notFound},
+        {"Exec=" + (session_ / "moved/kvip-ai").string(), LoginItemStatus::notFound},
+        {"Exec=true", LoginItemStatus::notFound},
+        {"Exec=\"unclosed", LoginItemStatus::notFound},
+        {"Exec=true\nHidden=true", LoginItemStatus::notRegistered},
+    };
+    for (const auto& [keys, status] : cases) {
+        test::writeFile(userFile(),
+                        "[Desktop Entry]\nType=Application\nName=Kvip AI\n" + keys + "\n");
+        EXPECT_EQ(installed_.status(), status) << keys;
+    }
+    // Switching on writes the entry anew; switching off removes it.
+    EXPECT_EQ(installed_.registerItem(), std::nullopt);
+    EXPECT_EQ(userKey("Exec"), "kvip-ai");
+    EXPECT_EQ(installed_.status(), LoginItemStatus::enabled);
+    test::writeFile(userFile(), "[Desktop Entry]\nType=Application\nName=Kvip AI\nExec=true\n");
+    EXPECT_EQ(installed_.unregisterItem(), std::nullopt);
+    EXPECT_FALSE(fs::exists(userFile()));
 }
 
 TEST_F(AutostartTest, ASystemWideEntryIsSwitchedOffByHidingIt) {
     test::writeFile(systemDir_ / "autostart/dk.kvip.KvipAI.desktop",
                     "[Desktop Entry]\nType=Application\nName=Kvip AI\nExec=kvip-ai\n");
-    EXPECT_EQ(item_.status(), LoginItemStatus::enabled);
-    EXPECT_EQ(item_.unregisterItem(), std::nullopt);
+    EXPECT_EQ(installed_.status(), LoginItemStatus::enabled);
+    EXPECT_EQ(item_.status(), LoginItemStatus::notFound); // it starts the installed copy
+    EXPECT_EQ(installed_.unregisterItem(), std::nullopt);
     EXPECT_EQ(userKey("Hidden"), "true");
-    EXPECT_EQ(item_.status(), LoginItemStatus::notRegistered);
-    EXPECT_EQ(item_.registerItem(), std::nullopt);
+    EXPECT_EQ(installed_.status(), LoginItemStatus::notRegistered);
+    EXPECT_EQ(installed_.registerItem(), std::nullopt);
     EXPECT_EQ(userKey("Hidden"), "");
-    EXPECT_EQ(item_.status(), LoginItemStatus::enabled);
+    EXPECT_EQ(installed_.status(), LoginItemStatus::enabled);
 }
 
 TEST_F(AutostartTest, GnomesSwitchTurnsTheEntryOff) {
@@ -138,6 +193,79 @@ TEST(SnapCgroup, NamesTheSnapsDesktopEntry) {
     };
     for (const auto& [cgroup, id] : cases)
         EXPECT_EQ(process::snapIDFromCgroup(cgroup), id) << cgroup;
+}
+
+TEST(ExecArguments, AreWhatTheProgramIsGivenWithoutFieldCodes) {
+    using Words = std::vector<std::string>;
+    const std::pair<const char*, Words> cases[] = {
+        {"xterm", {}},
+        {"xterm %F", {}},
+        {"firefox --new-window %u", {"--new-window"}},
+        {"xterm -class AppA -e sleep 600", {"-class", "AppA", "-e", "sleep", "600"}},
+        {"\"/opt/my apps/tool\" --name \"a b\" %U", {"--name", "a b"}},
+        {"tool --ratio=100%% %i %c %k", {"--ratio=100%"}},
+        {"tool --file=%f", {"--file="}},
+        {"tool \"unclosed", {}},
+        {"", {}},
+    };
+    for (const auto& [exec, arguments] : cases)
+        EXPECT_EQ(execArguments(exec), arguments) << exec;
+}
+
+// Entries that share one executable, each given by its Exec arguments, against the arguments a
+// process was started with.
+TEST(ProgramClaims, TheCommandLineTellsApartEntriesOfOneProgram) {
+    using Words = std::vector<std::string>;
+    const Words plain{};
+    const Words appA{"-class", "AppA", "-e", "sleep", "600"};
+    const Words appB{"-class", "AppB", "-e", "sleep", "600"};
+    const Words appAShort{"-class", "AppA"};
+    struct Case {
+        const char* what;
+        std::vector<Words> entries;
+        Words process;
+        std::vector<std::size_t> claims;
+    };
+    const Case cases[] = {
+        {"one entry claims whatever the flags", {{"--new-window"}}, {"--private"}, {0}},
+        {"one entry without arguments", {plain}, {"-class", "Other"}, {0}},
+        {"the entry whose arguments begin the line", {appA, appB}, appA, {0}},
+        {"a line with more after the entry's arguments",
+         {appA, appB},
+         Words{"-class", "AppB", "-e", "sleep", "600", "extra"},
+         {1}},
+        {"a hand-started copy matches neither", {appA, appB}, {"-class", "Other"}, {}},
+        {"the plain entry takes what no other claims",
+         {appA, plain, appB},
+         {"-class", "Other"},
+         {1}},
+        {"the plain entry yields to a match", {plain, appA}, appA, {1}},
+        {"no arguments at all: the plain entry", {appA, plain}, {}, {1}},
+        {"the longest match wins", {appAShort, appA, plain}, appA, {1}},
+        {"a shorter match still claims", {appAShort, appA}, {"-class", "AppA", "-e", "top"}, {0}},
+        {"a tie claims nothing", {appA, appA, plain}, appA, {}},
+        {"several plain entries all claim", {plain, appA, plain}, {"-class", "Other"}, {0, 2}},
+        {"arguments must begin the line, not appear in it",
+         {appAShort, appB},
+         Words{"-e", "-class", "AppA"},
+         {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(programClaims(c.entries, c.process), c.claims) << c.what;
+}
+
+TEST(ProcessFacts, ReadsTheCommandLine) {
+    using Words = std::vector<std::string>;
+    EXPECT_EQ(process::commandLineArguments(std::string_view("xterm\0-class\0AppA\0", 18)),
+              (Words{"xterm", "-class", "AppA"}));
+    EXPECT_EQ(process::commandLineArguments(std::string_view("a\0\0b\0", 5)),
+              (Words{"a", "", "b"}));
+    EXPECT_EQ(process::commandLineArguments(""), Words{});
+    const auto own = process::commandLine(static_cast<int>(getpid()));
+    ASSERT_TRUE(own.has_value());
+    ASSERT_FALSE(own->empty());
+    EXPECT_EQ(fs::path(own->front()).filename(), "linux_desktop_services_tests");
+    EXPECT_EQ(process::commandLine(-1), std::nullopt);
 }
 
 TEST(ProcessFacts, ReadsTheStartEnvironmentAndExecutable) {

@@ -3,12 +3,15 @@
 
 #include "DesktopTestSupport.hpp"
 #include "LinuxWorkspace.hpp"
+#include "kvip/linux/ServerTime.hpp"
 
 #include <QImage>
 #include <QProcess>
+#include <cstdio>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 namespace kvip {
 namespace {
@@ -88,6 +91,21 @@ void writeEntries() {
     test::writeFile(dataHome() / "kvip-exec-only.desktop",
                     entry("Exec Only", copyOfTestApp("kvip-exec-app").string()));
     copyOfTestApp("kvip-unlisted-app");
+    // Applications whose window shows again later, shows only after a while, or too late.
+    const std::vector<std::pair<std::string, std::string>> delayed = {
+        {"focus", "--remap-after 3000 --pid-file " + pidFile("focus").string()},
+        {"focus-slow", "--map-after 6000"},
+        {"focus-late", "--map-after 11000"},
+    };
+    for (const auto& [name, arguments] : delayed)
+        test::writeFile(dataHome() / ("kvip-" + name + ".desktop"),
+                        entry(name, testApp("--instance kvip-" + name + " " + arguments),
+                              "StartupWMClass=kvip-" + name + "\n"));
+    // Entries that share one executable, the terminal, told apart only by their arguments.
+    test::writeFile(dataHome() / "kvip-term.desktop", entry("Term", "xterm"));
+    for (const std::string name : {"AppA", "AppB", "Quiet"})
+        test::writeFile(dataHome() / ("kvip-term-" + name + ".desktop"),
+                        entry("Term " + name, "xterm -class " + name + " -e sleep 600"));
 }
 
 int pidCount(const std::string& name) {
@@ -123,7 +141,23 @@ protected:
         for (int pid : launchedPIDs_)
             kill(pid, SIGTERM);
         launchedPIDs_.clear();
-        EXPECT_TRUE(waitUntil([] { return windows_->clientList().empty(); }));
+        EXPECT_TRUE(waitUntil([] {
+            const auto clients = windows_->facts(windows_->clientList());
+            return std::none_of(clients.begin(), clients.end(), startedHere);
+        }));
+    }
+
+    // Whether the window's process is a child of this test (started by it or launched through
+    // GIO), not one of the window manager's own (fvwm's panel).
+    static bool startedHere(const WindowFacts& window) {
+        if (!window.pid)
+            return true;
+        const std::string stat = test::readFile("/proc/" + std::to_string(*window.pid) + "/stat");
+        const auto afterName = stat.rfind(')');
+        int parent = 0;
+        return afterName == std::string::npos ||
+               (std::sscanf(stat.c_str() + afterName + 1, " %*c %d", &parent) == 1 &&
+                parent == getpid());
     }
 
     // Starts the test application (through sh when `exports` sets variables first) and waits
@@ -138,10 +172,10 @@ protected:
             process->start(
                 "sh", QStringList{"-c", "export " + exports + "; exec \"$0\" \"$@\"", program} +
                           arguments);
-        const std::size_t before = windows_->clientList().size();
-        EXPECT_TRUE(waitUntil([&] { return windows_->clientList().size() > before; }));
-        const auto list = windows_->clientList();
-        return list.empty() ? xcb_window_t{XCB_WINDOW_NONE} : list.back();
+        const int pid = static_cast<int>(process->processId());
+        xcb_window_t window = XCB_WINDOW_NONE;
+        EXPECT_TRUE(waitUntil([&] { return (window = windowOf(pid)) != XCB_WINDOW_NONE; }));
+        return window;
     }
 
     xcb_window_t windowOf(int pid) {
@@ -250,6 +284,68 @@ TEST_F(WorkspaceTest, WindowsAreMatchedToEntriesByTheirStrongestEvidence) {
             EXPECT_EQ(workspace_->frontmostBundleID({id}), c.bestID) << id;
         stopAll();
     }
+}
+
+// Real terminals: every window's process is xterm, only its command line tells whose it is.
+TEST_F(WorkspaceTest, WindowsOfASharedProgramGoByTheirCommandLine) {
+    struct Case {
+        QStringList arguments;
+        std::string bestID;
+        std::vector<std::string> notBelongTo;
+    };
+    const Case cases[] = {
+        {{"-class", "AppA", "-e", "sleep", "600"},
+         "kvip-term-AppA",
+         {"kvip-term-AppB", "kvip-term"}},
+        {{"-class", "AppB", "-e", "sleep", "600", "60"}, "kvip-term-AppB", {"kvip-term-AppA"}},
+        {{"-class", "Other"}, "kvip-term", {"kvip-term-AppA", "kvip-term-AppB", "kvip-term-Quiet"}},
+        {{"-class", "Quiet", "-e", "sleep", "600"}, "kvip-term-Quiet", {"kvip-term-AppA"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        activateWithXdotool(start(c.arguments, {}, "xterm"));
+        EXPECT_EQ(workspace_->frontmostBundleID({}), c.bestID);
+        EXPECT_EQ(workspace_->frontmostBundleID({c.bestID}), c.bestID);
+        for (const std::string& id : c.notBelongTo)
+            EXPECT_EQ(workspace_->frontmostBundleID({id}), c.bestID) << id;
+        EXPECT_EQ(workspace_->runningApplications(c.bestID).size(), 1u);
+        stopAll();
+    }
+}
+
+TEST_F(WorkspaceTest, OpeningRaisesTheApplicationsOwnWindowNotAnotherOfItsProgram) {
+    const auto open = [&](const std::string& id) {
+        workspace_->openApplication(*workspace_->urlForApplication(id), OpenConfiguration{},
+                                    [](auto, auto) {});
+    };
+    // A window launched from the entry, then a copy of it started by hand and an unrelated
+    // terminal above both.
+    const std::size_t before = windows_->clientList().size();
+    open("kvip-term-AppA");
+    ASSERT_TRUE(waitUntil([&] { return windows_->clientList().size() == before + 1; }));
+    const xcb_window_t launched = windows_->clientList().back();
+    const auto pid = windows_->facts(launched).pid;
+    ASSERT_TRUE(pid.has_value());
+    launchedPIDs_.push_back(*pid);
+    const xcb_window_t byHand = start({"-class", "AppA", "-e", "sleep", "600"}, {}, "xterm");
+    activateWithXdotool(byHand);
+    activateWithXdotool(start({"-class", "Other"}, {}, "xterm"));
+
+    open("kvip-term-AppA");
+    EXPECT_TRUE(waitUntil([&] { return windows_->activeWindow() == launched; }));
+    // With the launched window gone, the copy by hand is AppA's window.
+    kill(*pid, SIGTERM);
+    ASSERT_TRUE(waitUntil([&] { return windows_->clientList().size() == before + 2; }));
+    open("kvip-term-AppA");
+    EXPECT_TRUE(waitUntil([&] { return windows_->activeWindow() == byHand; }));
+
+    // No AppB runs: it is started, not taken to be the terminal in front.
+    open("kvip-term-AppB");
+    ASSERT_TRUE(waitUntil([&] { return windows_->clientList().size() == before + 3; }));
+    const WindowFacts appB = windows_->facts(windows_->clientList().back());
+    ASSERT_TRUE(appB.pid.has_value());
+    launchedPIDs_.push_back(*appB.pid);
+    EXPECT_EQ(appB.windowClass, "AppB");
 }
 
 TEST_F(WorkspaceTest, FrontApplicationFollowsTheWindowManager) {
@@ -445,6 +541,99 @@ TEST_F(WorkspaceTest, WithoutSystemBusTheStartLogsOnceAndWakeNeverComes) {
     const ObserverToken token = workspace_->observeWake([&] { ++wakes; });
     workspace_->removeObserver(token);
     EXPECT_EQ(wakes, 0);
+}
+
+// Under a window manager that maps new windows without focus (fvwm's default configuration).
+class LaunchFocus : public WorkspaceTest {
+protected:
+    void SetUp() override {
+        // Out of the way of new windows, which fvwm would otherwise focus under the pointer.
+        test::runCommand("xdotool", {"mousemove", "640", "790"});
+        xcb_connection_t* c = x_->connection();
+        const std::uint32_t mask =
+            XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(c, x_->root(), XCB_CW_EVENT_MASK, &mask);
+        x_->flush();
+        const xcb_atom_t type = x_->atom("_NET_ACTIVE_WINDOW");
+        handler_ = x_->addEventHandler([this, type](const xcb_generic_event_t& event) {
+            const auto& message = reinterpret_cast<const xcb_client_message_event_t&>(event);
+            if ((event.response_type & 0x7f) == XCB_CLIENT_MESSAGE && message.type == type)
+                requests_.push_back({message.window, message.data.data32[1]});
+        });
+    }
+    void TearDown() override {
+        x_->removeEventHandler(handler_);
+        WorkspaceTest::TearDown();
+    }
+
+    // Opens the entry as a shake made at server time `shakeTime` would; then later input comes.
+    void launch(const std::string& id, std::uint32_t shakeTime) {
+        x_->noteInputTime(shakeTime);
+        workspace_->openApplication(*workspace_->urlForApplication(id), OpenConfiguration{},
+                                    [](auto, auto) {});
+        x_->noteInputTime(shakeTime + 5000);
+    }
+    // The window of the test application with this instance name once it is managed.
+    std::optional<WindowFacts> managed(const std::string& instance) {
+        for (WindowFacts& facts : windows_->facts(windows_->clientList()))
+            if (facts.instance == instance) {
+                if (facts.pid && std::find(launchedPIDs_.begin(), launchedPIDs_.end(),
+                                           *facts.pid) == launchedPIDs_.end())
+                    launchedPIDs_.push_back(*facts.pid);
+                return std::move(facts);
+            }
+        return std::nullopt;
+    }
+    std::vector<xcb_window_t> requestsFor(xcb_window_t window) const {
+        std::vector<xcb_window_t> times;
+        for (const auto& [target, time] : requests_)
+            if (target == window)
+                times.push_back(time);
+        return times;
+    }
+    // Serves the event loop until every event up to now has been handled.
+    void drain() {
+        x_->sync();
+        waitUntil([] { return false; }, 300);
+    }
+
+    int handler_ = 0;
+    std::vector<std::pair<xcb_window_t, std::uint32_t>> requests_;
+};
+
+TEST_F(LaunchFocus, ALaunchedWindowMappedWithoutFocusIsActivatedOnceWithTheShakesTime) {
+    const xcb_window_t before = start({"--instance", "alpha"});
+    activateWithXdotool(before);
+    const auto shakeTime = static_cast<std::uint32_t>(x11::monotonicMilliseconds());
+    launch("kvip-focus", shakeTime);
+    ASSERT_TRUE(waitUntil([&] { return managed("kvip-focus").has_value(); }));
+    const xcb_window_t launched = managed("kvip-focus")->window;
+    EXPECT_TRUE(waitUntil([&] { return windows_->activeWindow() == launched; }));
+    EXPECT_EQ(requestsFor(launched), std::vector<xcb_window_t>{shakeTime});
+
+    // The user moves on; the application's window shows again (withdrawn and mapped anew):
+    // it is not brought forward a second time.
+    activateWithXdotool(before);
+    ASSERT_TRUE(waitUntil([&] { return pidCount("focus") == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return managed("kvip-focus").has_value(); }));
+    drain();
+    EXPECT_EQ(requestsFor(launched).size(), 1u);
+    EXPECT_EQ(windows_->activeWindow(), before);
+}
+
+TEST_F(LaunchFocus, NotWhenTheUserHasMovedOnOrTheWindowComesLate) {
+    const xcb_window_t first = start({"--instance", "alpha"});
+    const xcb_window_t second = start({"--instance", "alpha"});
+    activateWithXdotool(first);
+    launch("kvip-focus-slow", static_cast<std::uint32_t>(x11::monotonicMilliseconds()));
+    activateWithXdotool(second); // before the launched window maps
+    launch("kvip-focus-late", static_cast<std::uint32_t>(x11::monotonicMilliseconds()));
+    ASSERT_TRUE(waitUntil([&] { return managed("kvip-focus-slow").has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return managed("kvip-focus-late").has_value(); }, 60000));
+    drain();
+    EXPECT_TRUE(requestsFor(managed("kvip-focus-slow")->window).empty());
+    EXPECT_TRUE(requestsFor(managed("kvip-focus-late")->window).empty());
+    EXPECT_EQ(windows_->activeWindow(), second);
 }
 
 } // namespace

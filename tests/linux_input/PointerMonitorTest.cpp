@@ -4,6 +4,7 @@
 #include "kvip/platform/ModifierFlags.hpp"
 
 #include <cmath>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -64,6 +65,21 @@ protected:
 
     bool waitForEvents(std::size_t count) const {
         return waitUntil([&] { return events.size() >= count; });
+    }
+
+    // The modifier flags of a move made while `keys` are held (none when no move arrives).
+    std::optional<std::uint64_t> flagsWhileHolding(const std::vector<const char*>& keys) {
+        for (const char* key : keys)
+            if (!driver->keyDown(key)) {
+                ADD_FAILURE() << key;
+                return std::nullopt;
+            }
+        events.clear();
+        driver->moveRelative(1, 0);
+        const bool moved = waitForEvents(1);
+        for (const char* key : keys)
+            driver->keyUp(key);
+        return moved ? std::optional(events[0].modifierFlags) : std::nullopt;
     }
 
     void expectSamplesAt(const std::vector<PointerPosition>& truth, const char* what) {
@@ -246,18 +262,27 @@ TEST_F(PointerMonitorTest, samplesCarryTheHeldModifiers) {
         {{"Alt_L", "Super_L", "Control_L", "Shift_L"}, option | command | control | shift},
     };
     for (const ModifierCase& c : cases) {
-        for (const char* key : c.keys)
-            ASSERT_TRUE(driver->keyDown(key)) << key;
-        events.clear();
-        driver->moveRelative(1, 0);
-        ASSERT_TRUE(waitForEvents(1));
-        EXPECT_EQ(events[0].modifierFlags, c.flags) << (c.keys.empty() ? "none" : c.keys[0]);
-        for (const char* key : c.keys)
-            driver->keyUp(key);
+        EXPECT_EQ(flagsWhileHolding(c.keys), c.flags) << (c.keys.empty() ? "none" : c.keys[0]);
         events.clear();
         driver->moveRelative(-1, 0);
         ASSERT_TRUE(waitForEvents(1));
         EXPECT_EQ(events[0].modifierFlags, 0u) << "after releasing";
+    }
+}
+
+TEST_F(PointerMonitorTest, altGrCountsAsOption) {
+    place(640, 400);
+    using namespace ModifierFlag;
+    // On these layouts the right Alt key is AltGr (ISO_Level3_Shift, on Mod5).
+    for (const char* layout : {"dk", "de"}) {
+        SCOPED_TRACE(layout);
+        ASSERT_TRUE(runCommand("setxkbmap", {"-layout", layout}).ok());
+        deliverPendingEvents();
+        const ModifierCase cases[] = {{{"ISO_Level3_Shift"}, option},
+                                      {{"ISO_Level3_Shift", "Control_L"}, option | control},
+                                      {{"Alt_L"}, option}};
+        for (const ModifierCase& c : cases)
+            EXPECT_EQ(flagsWhileHolding(c.keys), c.flags) << c.keys[0];
     }
 }
 
@@ -287,14 +312,8 @@ TEST_F(PointerMonitorTest, altAndSuperFollowTheModifierMap) {
     deliverPendingEvents();
     const ModifierCase cases[] = {{{"Alt_L"}, ModifierFlag::option},
                                   {{"Super_L"}, ModifierFlag::command}};
-    for (const ModifierCase& c : cases) {
-        ASSERT_TRUE(driver->keyDown(c.keys[0]));
-        events.clear();
-        driver->moveRelative(1, 0);
-        ASSERT_TRUE(waitForEvents(1));
-        EXPECT_EQ(events[0].modifierFlags, c.flags) << c.keys[0];
-        driver->keyUp(c.keys[0]);
-    }
+    for (const ModifierCase& c : cases)
+        EXPECT_EQ(flagsWhileHolding(c.keys), c.flags) << c.keys[0];
 }
 
 TEST_F(PointerMonitorTest, monitorsGetOnlyTheirEventTypes) {

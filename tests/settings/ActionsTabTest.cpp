@@ -2,12 +2,15 @@
 #include "controls/CallbackButton.hpp"
 #include "controls/CallbackPopup.hpp"
 #include "controls/LetterField.hpp"
+#include "settings/RowsAndColumns.hpp"
 
 #include <QFocusEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <memory>
 
 namespace kvip::testing {
 namespace {
@@ -76,7 +79,12 @@ protected:
     }
 };
 
+int separatorHeight() {
+    return std::unique_ptr<QFrame>(separator())->sizeHint().height();
+}
+
 TEST_F(ActionsTab, ListAreaHeightFollowsRowsAndDuplicates) {
+    const int line = separatorHeight();
     struct Case {
         const char* what;
         std::vector<ShakeAction> actions;
@@ -85,7 +93,9 @@ TEST_F(ActionsTab, ListAreaHeightFollowsRowsAndDuplicates) {
     const Case cases[] = {
         {"no actions", {}, 48},
         {"one row", {action(Modifier::none)}, 50},
-        {"a duplicate row counts 76", {action(Modifier::none), action(Modifier::none)}, 50 + 76},
+        {"a duplicate row counts 76",
+         {action(Modifier::none), action(Modifier::none)},
+         50 + 76 + line},
         {"five rows ask for 250 and get 236",
          {action(Modifier::none), action(Modifier::option), action(Modifier::command),
           action(Modifier::control), action(Modifier::none, 0)},
@@ -95,6 +105,49 @@ TEST_F(ActionsTab, ListAreaHeightFollowsRowsAndDuplicates) {
         store->setActions(c.actions);
         settings().render();
         EXPECT_EQ(listHeight(), c.height) << c.what;
+    }
+}
+
+// The separators between the rows take room, too: the rows show whole, at full width and
+// without a scroll bar, until the list reaches its largest height.
+TEST_F(ActionsTab, RowsAndTheirSeparatorsFitWithoutAScrollBar) {
+    const int line = separatorHeight();
+    struct Case {
+        const char* what;
+        std::vector<ShakeAction> actions;
+        int height;
+        bool scrolls;
+    };
+    const Case cases[] = {
+        {"two rows", {action(Modifier::none), action(Modifier::option)}, 2 * 50 + line, false},
+        {"a duplicate among three",
+         {action(Modifier::none), action(Modifier::none), action(Modifier::option)},
+         50 + 76 + 50 + 2 * line,
+         false},
+        {"four rows",
+         {action(Modifier::none), action(Modifier::option), action(Modifier::command),
+          action(Modifier::control)},
+         4 * 50 + 3 * line,
+         false},
+        {"five rows scroll",
+         {action(Modifier::none), action(Modifier::option), action(Modifier::command),
+          action(Modifier::control), action(Modifier::none, 0)},
+         236,
+         true},
+    };
+    settings().show();
+    for (const Case& c : cases) {
+        store->setActions(c.actions);
+        settings().render();
+        auto* list = content()->findChild<QScrollArea*>();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(list->height(), c.height) << c.what;
+        EXPECT_EQ(list->verticalScrollBar()->maximum() > 0, c.scrolls) << c.what;
+        if (!c.scrolls) {
+            for (QWidget* row : content()->findChildren<QWidget*>(QStringLiteral("actionRow")))
+                EXPECT_EQ(row->width(), list->width()) << c.what;
+        }
     }
 }
 

@@ -67,6 +67,32 @@ TEST_F(GeneralTab, TuningRowsStoreAndShowValuesOnTheStepGrid) {
     EXPECT_EQ(facts(), (QStringList{"105 pt", "1,1 pt/ms", "3 / 1,3 s", "1,0 s"}));
 }
 
+TEST_F(GeneralTab, KeysMoveATuningRowByItsOwnStep) {
+    struct Case {
+        const char* row;
+        Qt::Key key;
+        double stored;
+        const char* shown;
+        double (AppStore::*field)() const;
+    };
+    const Case cases[] = {
+        {"Afstand", Qt::Key_Right, 105, "105 pt", &AppStore::minDistance},
+        {"Afstand", Qt::Key_Left, 100, "100 pt", &AppStore::minDistance},
+        {"Tempo", Qt::Key_Right, 1.3, "1,3 pt/ms", &AppStore::minSpeed},
+        {"Tidsvindue", Qt::Key_Left, 1.1, "1,1 s", &AppStore::timeWindow},
+    };
+    store->setMinDistance(100);
+    store->setMinSpeed(1.2);
+    store->setTimeWindow(1.2);
+    open();
+    for (const Case& c : cases) {
+        const QString title = QString::fromUtf8(c.row);
+        QTest::keyClick(slider(title)->slider(), c.key);
+        EXPECT_NEAR(((*store).*c.field)(), c.stored, 1e-9) << c.row;
+        EXPECT_EQ(valueText(title), QString::fromUtf8(c.shown)) << c.row;
+    }
+}
+
 TEST_F(GeneralTab, FactsCutDistancesTowardZero) {
     store->setMinDistance(99.9);
     EXPECT_EQ(settings().general().factValues()[0], QStringLiteral("99 pt"));
@@ -168,12 +194,15 @@ TEST_F(GeneralTab, FailedLoginChangeShowsTheRedLineUntilItSucceeds) {
 TEST_F(GeneralTab, ApprovalHintShowsOnlyWhileApprovalIsAwaited) {
     const std::pair<LoginItemStatus, bool> cases[] = {{LoginItemStatus::requiresApproval, true},
                                                       {LoginItemStatus::enabled, false},
-                                                      {LoginItemStatus::notRegistered, false}};
+                                                      {LoginItemStatus::notRegistered, false},
+                                                      {LoginItemStatus::notFound, false}};
     for (auto [status, hint] : cases) {
         platform.loginItem.current = status;
         open();
+        // An entry that starts nothing (not found) shows as off.
         EXPECT_EQ(control<CallbackSwitch>("loginSwitch")->isOn(),
-                  status != LoginItemStatus::notRegistered);
+                  status == LoginItemStatus::enabled ||
+                      status == LoginItemStatus::requiresApproval);
         EXPECT_EQ(findLabel(content(),
                             QStringLiteral(
                                 "Godkend Kvip AI under Login-emner for at starte automatisk.")) !=

@@ -6,6 +6,7 @@
 #include "kvip/fakes/FakePlatform.hpp"
 #include "kvip/testsupport/QtPrinters.hpp"
 #include "kvip/testsupport/Wait.hpp"
+#include "status/StatusIcon.hpp"
 
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
@@ -167,9 +168,8 @@ TEST_F(StatusControllerTest, IconTooltipAndStarFollowTheDetector) {
     const QColor green = iconPixel(on, 36, {28, 8});
     EXPECT_GT(green.green(), 150);
     EXPECT_LT(green.red(), 100);
-    // The arrow is drawn in the palette's text colour.
-    EXPECT_EQ(iconPixel(on, 36, {6, 12}).rgb(),
-              QGuiApplication::palette().color(QPalette::WindowText).rgb());
+    // The arrow keeps its own colours whatever the palette.
+    EXPECT_EQ(iconPixel(on, 36, {6, 12}).rgb(), statusArrowFill.rgb());
 
     controller.update(); // nothing changed: the icon is not drawn again
     EXPECT_EQ(controller.icon().cacheKey(), on.cacheKey());

@@ -1,6 +1,9 @@
 // kvip-test-app [--instance I] [--class C] [--title T] [--gtk-id ID] [--kde-desktop-file ID]
 //               [--window-type NAME] [--skip-taskbar] [--no-pid] [--pid-file FILE]
-// Shows one window until it is closed or the process is killed.
+//               [--map-after MS] [--remap-after MS]
+// Shows one window until it is closed or the process is killed: after MS milliseconds with
+// --map-after, and withdrawn and shown again MS milliseconds after it first showed with
+// --remap-after (its PID file then gets a second line).
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +26,8 @@ struct Options {
     std::string pidFile;
     bool skipTaskbar = false;
     bool setPID = true;
+    int mapAfterMs = 0;
+    int remapAfterMs = -1;
 };
 
 bool parse(int argc, char** argv, Options& options) {
@@ -49,7 +54,12 @@ bool parse(int argc, char** argv, Options& options) {
             ok = value(options.windowType);
         else if (argument == "--pid-file")
             ok = value(options.pidFile);
-        else if (argument == "--skip-taskbar")
+        else if (argument == "--map-after" || argument == "--remap-after") {
+            std::string text;
+            ok = value(text);
+            (argument == "--map-after" ? options.mapAfterMs : options.remapAfterMs) =
+                std::atoi(text.c_str());
+        } else if (argument == "--skip-taskbar")
             options.skipTaskbar = true;
         else if (argument == "--no-pid")
             options.setPID = false;
@@ -141,14 +151,33 @@ int main(int argc, char** argv) {
     const xcb_atom_t deleteWindow = atom(c, "WM_DELETE_WINDOW");
     setAtoms(c, window, "WM_PROTOCOLS", {deleteWindow});
 
+    usleep(static_cast<useconds_t>(options.mapAfterMs) * 1000);
     xcb_map_window(c, window);
     xcb_flush(c);
-    bool announced = false;
+    // The PID file gets a line when the window first shows, and one more when it shows again.
+    int shown = 0;
     while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {
         const auto type = event->response_type & 0x7f;
-        if (type == XCB_MAP_NOTIFY && !announced && !options.pidFile.empty()) {
+        const bool announce =
+            type == XCB_MAP_NOTIFY && (shown == 0 || (shown == 1 && options.remapAfterMs >= 0));
+        if (announce && !options.pidFile.empty())
             appendPID(options.pidFile);
-            announced = true;
+        if (announce && ++shown == 1 && options.remapAfterMs >= 0) {
+            usleep(static_cast<useconds_t>(options.remapAfterMs) * 1000);
+            xcb_unmap_window(c, window);
+            // ICCCM: a client withdraws its window by a synthetic UnmapNotify to the root.
+            xcb_unmap_notify_event_t withdraw{};
+            withdraw.response_type = XCB_UNMAP_NOTIFY;
+            withdraw.event = screen->root;
+            withdraw.window = window;
+            xcb_send_event(c, 0, screen->root,
+                           XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT |
+                               XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                           reinterpret_cast<const char*>(&withdraw));
+            xcb_flush(c);
+            usleep(200 * 1000);
+            xcb_map_window(c, window);
+            xcb_flush(c);
         }
         const bool closed =
             type == XCB_CLIENT_MESSAGE &&

@@ -4,8 +4,8 @@
 
 namespace kvip::ModifierFlag {
 
-// Bit values of the modifier-flag set carried by pointer events. On X11, Alt is option and
-// Super is command.
+// Bit values of the modifier-flag set carried by pointer events. On X11, Alt (AltGr included)
+// is option and Super is command.
 inline constexpr std::uint64_t capsLock = 0x10000;
 inline constexpr std::uint64_t shift = 0x20000;
 inline constexpr std::uint64_t control = 0x40000;

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "EwmhWindows.hpp"
-
-#include <QObject>
+#include "RootPropertyWatch.hpp"
 
 namespace kvip {
 
@@ -12,9 +11,6 @@ namespace kvip {
 class ActiveWindowTracker {
 public:
     explicit ActiveWindowTracker(EwmhWindows& windows);
-    ~ActiveWindowTracker();
-    ActiveWindowTracker(const ActiveWindowTracker&) = delete;
-    ActiveWindowTracker& operator=(const ActiveWindowTracker&) = delete;
 
     // Reads the property now (a change may still wait in the event queue).
     xcb_window_t activeWindow();
@@ -23,10 +19,8 @@ private:
     void update();
 
     EwmhWindows& windows_;
-    QObject context_; // bounds the deferred reads to this tracker's life
-    int handler_ = 0;
-    bool readPending_ = false;
     xcb_window_t last_ = XCB_WINDOW_NONE;
+    RootPropertyWatch watch_;
 };
 
 } // namespace kvip

@@ -1,6 +1,7 @@
 #include "DesktopEntry.hpp"
 
 #include "kvip/core/BundleID.hpp"
+#include "kvip/linux/WindowEvidence.hpp"
 
 namespace kvip {
 
@@ -14,6 +15,7 @@ std::shared_ptr<const DesktopEntry> DesktopEntry::from(GDesktopAppInfo* info,
     entry->name = glib::text(g_app_info_get_name(app));
     entry->startupWMClass = glib::text(g_desktop_app_info_get_startup_wm_class(info));
     entry->executable = glib::text(g_app_info_get_executable(app));
+    entry->arguments = execArguments(glib::text(g_app_info_get_commandline(app)));
     entry->shown = g_app_info_should_show(app);
     g_object_ref(info);
     entry->info = glib::Shared<GDesktopAppInfo>::adopt(info);

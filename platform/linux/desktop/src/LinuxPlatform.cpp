@@ -24,6 +24,7 @@ namespace {
 
 constexpr const char* applicationID = "dk.kvip.KvipAI";
 constexpr const char* logIdentifier = "kvip-ai";
+constexpr const char* installedCommand = "kvip-ai"; // the program's name on PATH
 
 // The binary that start at login runs: this very program.
 std::string runningProgram() {
@@ -50,7 +51,7 @@ struct LinuxPlatform::Parts {
     x11::XKeyState keys{*x};
     x11::XkbKeyboardLayout layout{*x};
     LinuxWorkspace workspace{*x, log};
-    XdgAutostartLoginItem loginItem{applicationID, "Kvip AI", runningProgram()};
+    XdgAutostartLoginItem loginItem{applicationID, "Kvip AI", installedCommand, runningProgram()};
     X11Compositor compositor{*x};
     X11SystemTrayProbe trayProbe{*x};
 

@@ -64,6 +64,9 @@ void launchFinished(GObject* source, GAsyncResult* result, gpointer data) {
 
 LinuxWorkspace::LinuxWorkspace(x11::XConnection& x, SystemLog& log)
     : x_(x), log_(log), windows_(x), ownership_(windows_, entries_, *launches_), active_(windows_),
+      launchFocus_(
+          windows_, ownership_,
+          [this](const WindowFacts& window, std::uint32_t time) { activate(window, time); }),
       wake_(log) {
     icons::useFallbackThemeWhenBare();
 }
@@ -141,17 +144,24 @@ std::optional<std::string> LinuxWorkspace::urlForApplication(const std::string& 
     return entry ? std::optional(entry->path) : std::nullopt;
 }
 
-std::optional<WindowFacts> LinuxWorkspace::topWindow(const std::string& id) {
+std::optional<WindowFacts> LinuxWorkspace::windowToRaise(const std::string& id) {
     std::vector<WindowFacts> stack = windows_.facts(windows_.stackingOrder());
-    for (auto it = stack.rbegin(); it != stack.rend(); ++it)
-        if (windows_.isRegular(*it) && ownership_.couldBelongTo(*it, id))
-            return std::move(*it);
-    return std::nullopt;
+    std::optional<WindowFacts> best;
+    std::optional<WindowOwnership::Evidence> bestEvidence;
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        if (!windows_.isRegular(*it))
+            continue;
+        const auto evidence = ownership_.evidenceFor(*it, id);
+        if (evidence && (!bestEvidence || *evidence < *bestEvidence)) {
+            bestEvidence = evidence;
+            best = std::move(*it);
+        }
+    }
+    return best;
 }
 
-void LinuxWorkspace::activate(const WindowFacts& window) {
+void LinuxWorkspace::activate(const WindowFacts& window, std::uint32_t time) {
     xcb_connection_t* c = x_.connection();
-    const std::uint32_t time = x_.lastInputTime();
     const auto send = [&](xcb_window_t target, xcb_atom_t type, std::uint32_t first,
                           std::uint32_t second, std::uint32_t third) {
         xcb_client_message_event_t message{};
@@ -194,9 +204,9 @@ void LinuxWorkspace::openApplication(const std::string& location,
                 resolved && sameFile(resolved->path, location))
                 entry = resolved;
     if (!configuration.createsNewApplicationInstance && !entry->id.empty()) {
-        if (const auto window = topWindow(entry->id)) {
+        if (const auto window = windowToRaise(entry->id)) {
             if (configuration.activates)
-                activate(*window);
+                activate(*window, x_.lastInputTime());
             later([completion = std::move(completion), application = record(*entry)] {
                 completion(application, std::nullopt);
             });
@@ -217,6 +227,7 @@ void LinuxWorkspace::launch(const std::shared_ptr<const DesktopEntry>& entry,
         g_signal_connect(state->context.get(), "launched", G_CALLBACK(launched), state);
     g_app_info_launch_uris_async(G_APP_INFO(entry->info.get()), nullptr, state->context.get(),
                                  nullptr, launchFinished, state);
+    launchFocus_.launched(entry->id, inputTime);
 }
 
 QIcon LinuxWorkspace::iconForFile(const std::string& path) {

@@ -3,6 +3,7 @@
 #include "ActiveWindowTracker.hpp"
 #include "DesktopEntryIndex.hpp"
 #include "EwmhWindows.hpp"
+#include "LaunchFocus.hpp"
 #include "LaunchRecords.hpp"
 #include "LogindWakeMonitor.hpp"
 #include "ReduceMotionSetting.hpp"
@@ -38,10 +39,11 @@ public:
 
 private:
     RunningApplication record(const DesktopEntry& entry) const;
-    // The top-most regular window that could belong to `id`, in stacking order.
-    std::optional<WindowFacts> topWindow(const std::string& id);
-    // Brings a window to the front as a pager would, on its own desktop.
-    void activate(const WindowFacts& window);
+    // The regular window with the strongest evidence of belonging to `id` (a window this
+    // program launched before one matched by its command line), the top-most among equals.
+    std::optional<WindowFacts> windowToRaise(const std::string& id);
+    // Brings a window to the front as a pager would, on its own desktop, for input at `time`.
+    void activate(const WindowFacts& window, std::uint32_t time);
     void launch(const std::shared_ptr<const DesktopEntry>& entry, OpenCompletion completion);
 
     x11::XConnection& x_;
@@ -51,6 +53,7 @@ private:
     std::shared_ptr<LaunchRecords> launches_ = std::make_shared<LaunchRecords>();
     WindowOwnership ownership_;
     ActiveWindowTracker active_;
+    LaunchFocus launchFocus_;
     LogindWakeMonitor wake_;
     ReduceMotionSetting motion_;
 };

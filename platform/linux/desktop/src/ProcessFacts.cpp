@@ -57,6 +57,32 @@ std::optional<std::string> executable(int pid) {
     return std::string(resolved);
 }
 
+std::optional<std::string> programPath(const std::string& command) {
+    glib::String found(g_find_program_in_path(command.c_str()));
+    char resolved[PATH_MAX];
+    if (!found || !realpath(found.get(), resolved))
+        return std::nullopt;
+    return std::string(resolved);
+}
+
+std::optional<std::vector<std::string>> commandLine(int pid) {
+    const auto text = readFile(procPath(pid, "cmdline"));
+    if (!text)
+        return std::nullopt;
+    return commandLineArguments(*text);
+}
+
+std::vector<std::string> commandLineArguments(std::string_view cmdline) {
+    std::vector<std::string> arguments;
+    if (cmdline.ends_with('\0'))
+        cmdline.remove_suffix(1);
+    if (cmdline.empty())
+        return arguments;
+    for (std::string_view argument : split(cmdline, '\0'))
+        arguments.emplace_back(argument);
+    return arguments;
+}
+
 std::optional<std::string> flatpakID(int pid) {
     const auto info = readFile(procPath(pid, "root/.flatpak-info"));
     return info ? flatpakIDFromInfo(*info) : std::nullopt;

@@ -4,6 +4,8 @@
 #include "XdgPaths.hpp"
 #include "kvip/core/BundleID.hpp"
 
+#include <algorithm>
+
 namespace kvip {
 
 WindowClassNames windowClassNames(std::string_view property) {
@@ -27,6 +29,55 @@ std::string programName(std::string_view program) {
     return std::string(slash == std::string_view::npos ? program : program.substr(slash + 1));
 }
 
+std::vector<std::string> execArguments(std::string_view exec) {
+    // As GIO runs the line: the field codes go first, then the words are split.
+    std::string expanded;
+    for (std::size_t i = 0; i < exec.size(); ++i) {
+        if (exec[i] != '%') {
+            expanded += exec[i];
+            continue;
+        }
+        if (++i < exec.size() && exec[i] == '%')
+            expanded += '%';
+    }
+    gchar** words = nullptr;
+    if (!g_shell_parse_argv(expanded.c_str(), nullptr, &words, nullptr))
+        return {};
+    std::vector<std::string> arguments;
+    for (gchar** word = words; *word; ++word)
+        if (word != words)
+            arguments.emplace_back(*word);
+    g_strfreev(words);
+    return arguments;
+}
+
+std::vector<std::size_t> programClaims(const std::vector<std::vector<std::string>>& entryArguments,
+                                       const std::vector<std::string>& processArguments) {
+    if (entryArguments.size() == 1)
+        return {0};
+    std::vector<std::size_t> longest;
+    std::vector<std::size_t> withoutArguments;
+    std::size_t longestSize = 0;
+    for (std::size_t index = 0; index < entryArguments.size(); ++index) {
+        const auto& arguments = entryArguments[index];
+        if (arguments.empty()) {
+            withoutArguments.push_back(index);
+            continue;
+        }
+        if (arguments.size() > processArguments.size() ||
+            !std::equal(arguments.begin(), arguments.end(), processArguments.begin()) ||
+            arguments.size() < longestSize)
+            continue;
+        if (arguments.size() > longestSize)
+            longest.clear();
+        longestSize = arguments.size();
+        longest.push_back(index);
+    }
+    if (longest.empty())
+        return withoutArguments;
+    return longest.size() == 1 ? longest : std::vector<std::size_t>{};
+}
+
 std::optional<std::string> desktopIDFromKdeProperty(const std::string& value) {
     if (value.empty())
         return std::nullopt;
@@ -44,9 +95,13 @@ std::optional<DesktopEntryFields> desktopEntryFromText(std::string_view text,
     if (!info)
         return std::nullopt;
     const auto entry = DesktopEntry::from(info.get(), id);
-    return DesktopEntryFields{
-        entry->name,  entry->startupWMClass,        entry->executable,
-        entry->shown, foldedForMatching(entry->id), programName(entry->executable)};
+    return DesktopEntryFields{entry->name,
+                              entry->startupWMClass,
+                              entry->executable,
+                              entry->arguments,
+                              entry->shown,
+                              foldedForMatching(entry->id),
+                              programName(entry->executable)};
 }
 
 } // namespace kvip

@@ -5,23 +5,12 @@
 #include "kvip/linux/WindowEvidence.hpp"
 
 #include <algorithm>
-#include <climits>
-#include <cstdlib>
 
 namespace kvip {
 
 namespace {
 
 constexpr int maxTransientDepth = 8;
-
-// Where an entry's Exec program lives, links resolved, as the process's executable reads.
-std::optional<std::string> resolvedProgram(const std::string& program) {
-    glib::String found(g_find_program_in_path(program.c_str()));
-    char resolved[PATH_MAX];
-    if (!found || !realpath(found.get(), resolved))
-        return std::nullopt;
-    return std::string(resolved);
-}
 
 } // namespace
 
@@ -77,8 +66,8 @@ std::optional<std::string> WindowOwnership::namedID(const WindowFacts& window) {
     return std::nullopt;
 }
 
-std::vector<std::size_t> WindowOwnership::claimants(const DesktopEntryIndex::Snapshot& snapshot,
-                                                    const WindowFacts& window) {
+WindowOwnership::Claims WindowOwnership::claimants(const DesktopEntryIndex::Snapshot& snapshot,
+                                                   const WindowFacts& window) {
     const auto lookUp = [](const auto& map, const std::string& key) {
         const auto found = key.empty() ? map.end() : map.find(key);
         return found == map.end() ? std::vector<std::size_t>{} : found->second;
@@ -99,19 +88,44 @@ std::vector<std::size_t> WindowOwnership::claimants(const DesktopEntryIndex::Sna
                 first.push_back(index);
         return first;
     };
-    for (const auto& claims : {lookUp(snapshot.byStartupWMClass, window.instance),
-                               lookUp(snapshot.byStartupWMClass, window.windowClass),
-                               merged(exact(window.instance), exact(window.windowClass)),
-                               merged(foldedID(window.instance), foldedID(window.windowClass))})
-        if (!claims.empty())
+    for (Claims claims :
+         {Claims{lookUp(snapshot.byStartupWMClass, window.instance),
+                 Evidence::startupClassInstance},
+          Claims{lookUp(snapshot.byStartupWMClass, window.windowClass), Evidence::startupClass},
+          Claims{merged(exact(window.instance), exact(window.windowClass)), Evidence::classIsID},
+          Claims{merged(foldedID(window.instance), foldedID(window.windowClass)),
+                 Evidence::foldedClassIsID}})
+        if (!claims.entries.empty())
             return claims;
+    return Claims{programClaimants(snapshot, window), Evidence::program};
+}
+
+std::vector<std::size_t>
+WindowOwnership::programClaimants(const DesktopEntryIndex::Snapshot& snapshot,
+                                  const WindowFacts& window) {
     const auto executable = window.pid ? process::executable(*window.pid) : std::nullopt;
-    std::vector<std::size_t> byProgram;
-    if (executable)
-        for (std::size_t index : lookUp(snapshot.byExecutableName, programName(*executable)))
-            if (resolvedProgram(snapshot.entries[index]->executable) == executable)
-                byProgram.push_back(index);
-    return byProgram;
+    if (!executable)
+        return {};
+    const auto named = snapshot.byExecutableName.find(programName(*executable));
+    if (named == snapshot.byExecutableName.end())
+        return {};
+    std::vector<std::size_t> sharing;
+    std::vector<std::vector<std::string>> entryArguments;
+    for (std::size_t index : named->second)
+        if (process::programPath(snapshot.entries[index]->executable) == executable) {
+            sharing.push_back(index);
+            entryArguments.push_back(snapshot.entries[index]->arguments);
+        }
+    if (sharing.size() < 2)
+        return sharing;
+    const auto commandLine = process::commandLine(*window.pid);
+    if (!commandLine || commandLine->empty())
+        return {};
+    const std::vector<std::string> processArguments(commandLine->begin() + 1, commandLine->end());
+    std::vector<std::size_t> claims;
+    for (std::size_t position : programClaims(entryArguments, processArguments))
+        claims.push_back(sharing[position]);
+    return claims;
 }
 
 std::optional<std::string> WindowOwnership::bestID(const WindowFacts& window) {
@@ -121,7 +135,7 @@ std::optional<std::string> WindowOwnership::bestID(const WindowFacts& window) {
     if (auto named = namedID(evidence))
         return named;
     const auto snapshot = entries_.snapshot();
-    const auto claims = claimants(*snapshot, evidence);
+    const auto claims = claimants(*snapshot, evidence).entries;
     // The index lists entries in precedence order, so the smallest index wins.
     if (claims.empty())
         return std::nullopt;
@@ -129,17 +143,25 @@ std::optional<std::string> WindowOwnership::bestID(const WindowFacts& window) {
 }
 
 bool WindowOwnership::couldBelongTo(const WindowFacts& window, const std::string& id) {
+    return evidenceFor(window, id).has_value();
+}
+
+std::optional<WindowOwnership::Evidence> WindowOwnership::evidenceFor(const WindowFacts& window,
+                                                                      const std::string& id) {
     const WindowFacts evidence = evidenceWindow(window);
     if (!evidence.exists)
-        return false;
+        return std::nullopt;
     if (const auto named = namedID(evidence))
-        return *named == id;
+        return *named == id ? std::optional(Evidence::named) : std::nullopt;
     const auto snapshot = entries_.snapshot();
     const auto found = snapshot->byID.find(id);
     if (found == snapshot->byID.end())
-        return false;
-    const auto claims = claimants(*snapshot, evidence);
-    return std::find(claims.begin(), claims.end(), found->second) != claims.end();
+        return std::nullopt;
+    const Claims claims = claimants(*snapshot, evidence);
+    if (std::find(claims.entries.begin(), claims.entries.end(), found->second) ==
+        claims.entries.end())
+        return std::nullopt;
+    return claims.evidence;
 }
 
 } // namespace kvip

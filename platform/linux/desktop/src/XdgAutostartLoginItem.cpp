@@ -1,6 +1,7 @@
 #include "XdgAutostartLoginItem.hpp"
 
 #include "GLibPointers.hpp"
+#include "ProcessFacts.hpp"
 #include "XdgPaths.hpp"
 
 #include <cerrno>
@@ -23,28 +24,30 @@ PlatformError fromErrno(int error, const std::string& path) {
                          path + ": " + std::strerror(error)};
 }
 
-// Whether an autostart entry at `path` starts the program: it must exist and be neither
-// hidden nor switched off with GNOME's key.
-bool startsProgram(const std::string& path) {
-    glib::KeyFile file(g_key_file_new());
-    if (!g_key_file_load_from_file(file.get(), path.c_str(), G_KEY_FILE_NONE, nullptr))
-        return false;
-    const auto flag = [&](const char* key, bool fallback) {
-        glib::Error error;
-        GError* raw = nullptr;
-        const bool value = g_key_file_get_boolean(file.get(), group, key, &raw);
-        error.reset(raw);
-        return error ? fallback : value;
-    };
-    return !flag(G_KEY_FILE_DESKTOP_KEY_HIDDEN, false) && flag("X-GNOME-Autostart-enabled", true);
+bool flag(GKeyFile* file, const char* key, bool fallback) {
+    GError* raw = nullptr;
+    const bool value = g_key_file_get_boolean(file, group, key, &raw);
+    glib::Error error(raw);
+    return error ? fallback : value;
+}
+
+// The program an entry's Exec line starts, as the session would find it.
+std::optional<std::string> execProgram(GKeyFile* file) {
+    glib::String exec(g_key_file_get_string(file, group, G_KEY_FILE_DESKTOP_KEY_EXEC, nullptr));
+    gchar** words = nullptr;
+    if (!exec || !g_shell_parse_argv(exec.get(), nullptr, &words, nullptr))
+        return std::nullopt;
+    const std::string program = words[0];
+    g_strfreev(words);
+    return process::programPath(program);
 }
 
 } // namespace
 
 XdgAutostartLoginItem::XdgAutostartLoginItem(std::string applicationID, std::string name,
-                                             std::string program)
+                                             std::string command, std::string program)
     : applicationID_(std::move(applicationID)), name_(std::move(name)),
-      program_(std::move(program)) {}
+      command_(std::move(command)), program_(process::programPath(program).value_or(program)) {}
 
 std::string XdgAutostartLoginItem::userFile() const {
     return xdg::configHome() + "/autostart/" + fileName();
@@ -62,10 +65,20 @@ std::string XdgAutostartLoginItem::systemFile() const {
 LoginItemStatus XdgAutostartLoginItem::status() {
     const std::string user = userFile();
     if (g_file_test(user.c_str(), G_FILE_TEST_EXISTS))
-        return startsProgram(user) ? LoginItemStatus::enabled : LoginItemStatus::notRegistered;
+        return statusOf(user);
     const std::string system = systemFile();
-    return !system.empty() && startsProgram(system) ? LoginItemStatus::enabled
-                                                    : LoginItemStatus::notRegistered;
+    return system.empty() ? LoginItemStatus::notRegistered : statusOf(system);
+}
+
+LoginItemStatus XdgAutostartLoginItem::statusOf(const std::string& path) const {
+    glib::KeyFile file(g_key_file_new());
+    // Switched off: hidden, or with GNOME's key.
+    if (!g_key_file_load_from_file(file.get(), path.c_str(), G_KEY_FILE_NONE, nullptr) ||
+        flag(file.get(), G_KEY_FILE_DESKTOP_KEY_HIDDEN, false) ||
+        !flag(file.get(), "X-GNOME-Autostart-enabled", true))
+        return LoginItemStatus::notRegistered;
+    return execProgram(file.get()) == program_ ? LoginItemStatus::enabled
+                                               : LoginItemStatus::notFound;
 }
 
 std::optional<PlatformError> XdgAutostartLoginItem::registerItem() {
@@ -90,8 +103,9 @@ std::optional<PlatformError> XdgAutostartLoginItem::write(bool hidden) {
     g_key_file_set_string(file.get(), group, G_KEY_FILE_DESKTOP_KEY_TYPE,
                           G_KEY_FILE_DESKTOP_TYPE_APPLICATION);
     g_key_file_set_string(file.get(), group, G_KEY_FILE_DESKTOP_KEY_NAME, name_.c_str());
+    const bool installed = process::programPath(command_) == program_;
     g_key_file_set_string(file.get(), group, G_KEY_FILE_DESKTOP_KEY_EXEC,
-                          execLine(program_).c_str());
+                          execLine(installed ? command_ : program_).c_str());
     g_key_file_set_string(file.get(), group, G_KEY_FILE_DESKTOP_KEY_ICON, applicationID_.c_str());
     g_key_file_set_boolean(file.get(), group, G_KEY_FILE_DESKTOP_KEY_TERMINAL, FALSE);
     if (hidden)

@@ -26,13 +26,16 @@ constexpr std::uint16_t stateParts =
     XCB_XKB_STATE_PART_GROUP_STATE | XCB_XKB_STATE_PART_GROUP_BASE |
     XCB_XKB_STATE_PART_GROUP_LATCH | XCB_XKB_STATE_PART_GROUP_LOCK;
 
-// The flag a key with this keysym gives to the modifier it is mapped to.
+// The flag a key with this keysym gives to the modifier it is mapped to. AltGr (the right Alt
+// key of most European layouts) is option, as both Alt keys are on the keyboard the modifier
+// titles come from.
 std::uint64_t flagOfKeysym(xkb_keysym_t sym) {
     switch (sym) {
     case XKB_KEY_Alt_L:
     case XKB_KEY_Alt_R:
     case XKB_KEY_Meta_L:
     case XKB_KEY_Meta_R:
+    case XKB_KEY_ISO_Level3_Shift:
         return ModifierFlag::option;
     case XKB_KEY_Super_L:
     case XKB_KEY_Super_R:

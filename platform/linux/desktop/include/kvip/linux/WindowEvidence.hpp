@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kvip {
 
@@ -29,11 +30,26 @@ std::string programName(std::string_view program);
 // or the absolute path of the entry in an applications folder.
 std::optional<std::string> desktopIDFromKdeProperty(const std::string& value);
 
+// The arguments an entry's Exec line gives its program (the program itself left out), with
+// the field codes (%f, %U, %i …) removed and "%%" read as "%"; empty when the line cannot be
+// split into words.
+std::vector<std::string> execArguments(std::string_view exec);
+
+// Which of several entries whose Exec program is a process's executable claim its window,
+// given each entry's Exec arguments and the arguments the process was started with: an entry
+// whose arguments all begin the process's claims it, the one with most arguments winning and a
+// tie claiming nothing; when none such matches, the entries without arguments claim it. One
+// entry alone claims the window whatever its arguments (a copy started another way, or with
+// other flags, is still that program). Returns positions in `entryArguments`.
+std::vector<std::size_t> programClaims(const std::vector<std::vector<std::string>>& entryArguments,
+                                       const std::vector<std::string>& processArguments);
+
 // What the backend reads of a desktop entry and matches windows by.
 struct DesktopEntryFields {
     std::string name;
     std::string startupWMClass;
     std::string executable;
+    std::vector<std::string> arguments;
     bool shown = false;
     std::string foldedID;       // the key of the case-folded ID match
     std::string executableName; // the key of the Exec program match
@@ -50,6 +66,8 @@ namespace kvip::process {
 
 // The value of `name` in /proc/PID/environ text (NUL-separated assignments).
 std::optional<std::string> environmentValue(std::string_view environment, std::string_view name);
+// The arguments in /proc/PID/cmdline text (each ended by a NUL), the program's own name first.
+std::vector<std::string> commandLineArguments(std::string_view cmdline);
 // The application ID of a Flatpak sandbox from its .flatpak-info text ([Application] name).
 std::optional<std::string> flatpakIDFromInfo(std::string_view info);
 // The Snap desktop-file ID in /proc/PID/cgroup text: "snap.NAME.APP.UUID.scope" (or
