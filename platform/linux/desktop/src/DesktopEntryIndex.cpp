@@ -10,6 +10,11 @@ namespace kvip {
 
 namespace {
 
+// How long GIO's change reports must pause before a scan, and how long a steady stream of them
+// may put the scan off.
+constexpr guint quietPeriodMs = 250;
+constexpr gint64 longestDelayUs = 2'000'000;
+
 // The rank of the applications folder holding `path`: 0 for the data home, then each data dir.
 std::size_t folderRank(const std::vector<std::string>& folders, const std::string& path) {
     for (std::size_t rank = 0; rank < folders.size(); ++rank)
@@ -59,7 +64,8 @@ DesktopEntryIndex::Snapshot::find(const std::unordered_map<std::string, std::siz
     return found == map.end() ? nullptr : entries[found->second].get();
 }
 
-DesktopEntryIndex::DesktopEntryIndex() {
+DesktopEntryIndex::DesktopEntryIndex(std::function<void()> onScanned)
+    : onScanned_(std::move(onScanned)) {
     monitor_ = g_app_info_monitor_get();
     changedHandler_ =
         g_signal_connect(monitor_, "changed", G_CALLBACK(&DesktopEntryIndex::onChanged), this);
@@ -68,6 +74,8 @@ DesktopEntryIndex::DesktopEntryIndex() {
 
 DesktopEntryIndex::~DesktopEntryIndex() {
     g_signal_handler_disconnect(monitor_, changedHandler_);
+    if (quietTimer_)
+        g_source_remove(quietTimer_);
     g_object_unref(monitor_);
     {
         std::lock_guard lock(mutex_);
@@ -78,7 +86,31 @@ DesktopEntryIndex::~DesktopEntryIndex() {
 }
 
 void DesktopEntryIndex::onChanged(GAppInfoMonitor*, gpointer self) {
-    static_cast<DesktopEntryIndex*>(self)->scanInBackground();
+    static_cast<DesktopEntryIndex*>(self)->changeReported();
+}
+
+void DesktopEntryIndex::changeReported() {
+    const gint64 now = g_get_monotonic_time();
+    if (quietTimer_)
+        g_source_remove(quietTimer_);
+    else
+        firstPendingChange_ = now;
+    const bool waitedLongEnough = now - firstPendingChange_ >= longestDelayUs;
+    quietTimer_ = g_timeout_add(waitedLongEnough ? 0 : quietPeriodMs, &quietPeriodOver, this);
+}
+
+gboolean DesktopEntryIndex::quietPeriodOver(gpointer self) {
+    auto* index = static_cast<DesktopEntryIndex*>(self);
+    index->quietTimer_ = 0;
+    index->scanInBackground();
+    return G_SOURCE_REMOVE;
+}
+
+std::shared_ptr<const DesktopEntryIndex::Snapshot> DesktopEntryIndex::scanCounted() {
+    ++scansRunning_;
+    auto snapshot = scanAll();
+    --scansRunning_;
+    return snapshot;
 }
 
 void DesktopEntryIndex::scanInBackground() {
@@ -96,13 +128,9 @@ void DesktopEntryIndex::scanInBackground() {
         do {
             scanAgain_ = false;
             lock.unlock();
-            auto snapshot = scanAll();
-            lock.lock();
-            // The old snapshot is released after the lock: freeing it takes a while.
-            snapshot = std::exchange(current_, std::move(snapshot));
-            published_.notify_all();
-            lock.unlock();
-            snapshot.reset();
+            publish(scanCounted());
+            if (onScanned_)
+                onScanned_();
             lock.lock();
         } while (scanAgain_);
         scanning_ = false;
@@ -124,34 +152,31 @@ std::shared_ptr<const DesktopEntryIndex::Snapshot> DesktopEntryIndex::snapshot()
 }
 
 std::shared_ptr<const DesktopEntryIndex::Snapshot> DesktopEntryIndex::rescan() {
-    auto snapshot = scanAll();
+    auto snapshot = scanCounted();
     publish(snapshot);
     return snapshot;
+}
+
+std::shared_ptr<const DesktopEntryIndex::Snapshot> DesktopEntryIndex::known() {
+    std::lock_guard lock(mutex_);
+    return current_;
 }
 
 std::shared_ptr<const DesktopEntry> DesktopEntryIndex::entry(const std::string& id) {
     if (id.empty())
         return nullptr;
-    std::shared_ptr<const Snapshot> known;
-    {
-        std::lock_guard lock(mutex_);
-        known = current_;
-    }
-    if (known) {
+    if (const auto known = this->known()) {
         if (const auto found = known->byID.find(id); found != known->byID.end())
             return known->entries[found->second];
+        if (scansRunning_ > 0)
+            return nullptr;
     }
     glib::Object<GDesktopAppInfo> info(g_desktop_app_info_new((id + ".desktop").c_str()));
     return info ? DesktopEntry::from(info.get(), id) : nullptr;
 }
 
 std::shared_ptr<const DesktopEntry> DesktopEntryIndex::entryAt(const std::string& path) {
-    std::shared_ptr<const Snapshot> known;
-    {
-        std::lock_guard lock(mutex_);
-        known = current_;
-    }
-    if (known) {
+    if (const auto known = this->known()) {
         if (const auto found = known->byPath.find(path); found != known->byPath.end())
             return known->entries[found->second];
     }
