@@ -5,6 +5,7 @@
 #include "kvip/core/ActionMatcher.hpp"
 #include "pipeline/Keyboard.hpp"
 #include "settings/SettingsController.hpp"
+#include "settings/LazyRows.hpp"
 #include "settings/SettingsFormat.hpp"
 #include "settings/SettingsWindow.hpp"
 #include "settings/Stacks.hpp"
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <numeric>
 
 namespace kvip {
 
@@ -30,6 +32,16 @@ const char* const listenEventSettingsURL =
 QLabel* fixedWidth(QLabel* view, int width) {
     view->setFixedWidth(width);
     return view;
+}
+
+// A row with a warning is taller; separators are not counted.
+std::vector<int> rowHeights(const std::vector<ShakeAction>& actions) {
+    std::vector<int> heights;
+    heights.reserve(actions.size());
+    for (bool duplicate : ActionMatcher::duplicates(actions)) {
+        heights.push_back(duplicate ? duplicateRowHeight : rowHeight);
+    }
+    return heights;
 }
 
 bool anyLetter(const std::vector<ShakeAction>& actions) {
@@ -61,19 +73,16 @@ QWidget* SettingsController::actionsView() {
              new FlexibleSpace},
             10);
 
-    // The rows fill the list's width, which a scroll bar, when shown, narrows.
-    QWidget* rows = column({}, 0, ColumnAlignment::fill);
-    int listHeight = 0;
-    for (std::size_t i = 0; i < actions.size(); ++i) {
-        append(rows, actionRow(static_cast<int>(i), actions[i]));
-        if (i + 1 < actions.size()) {
-            append(rows, separator());
-        }
-        listHeight += ActionMatcher::isDuplicate(static_cast<std::int64_t>(i), actions)
-                          ? duplicateRowHeight
-                          : rowHeight;
-    }
-    QScrollArea* list = scrolling(rows, 564, 236, listHeight);
+    // The rows fill the list's width, which a scroll bar, when shown, narrows. Only the rows
+    // near the visible part are made: a long list opens as fast as a short one.
+    const std::vector<int> heights = rowHeights(actions);
+    auto* rows = new LazyRows(heights, [this](int index) {
+        return actionRow(index, store_.actions()[static_cast<std::size_t>(index)]);
+    });
+    actionRows_ = rows;
+    QScrollArea* list =
+        scrolling(rows, 564, 236, std::accumulate(heights.begin(), heights.end(), 0));
+    rows->follow(list);
 
     auto* add = new CallbackButton(QStringLiteral("+ Tilføj handling"), [self = QPointer(this)] {
         if (!self) {
@@ -202,7 +211,7 @@ QWidget* SettingsController::actionRow(int index, const ShakeAction& action) {
               QFont::DemiBold, warningRed);
     warning->setFixedSize(548, warningHeight);
     warning->setHidden(!ActionMatcher::isDuplicate(index, store_.actions()));
-    warnings_.emplace_back(warning);
+    warnings_[index] = warning;
 
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("actionRow"));
@@ -214,12 +223,14 @@ QWidget* SettingsController::actionRow(int index, const ShakeAction& action) {
 }
 
 void SettingsController::updateWarnings() {
-    const std::vector<ShakeAction>& actions = store_.actions();
-    for (std::size_t j = 0; j < warnings_.size(); ++j) {
-        if (warnings_[j]) {
-            warnings_[j]->setHidden(
-                !ActionMatcher::isDuplicate(static_cast<std::int64_t>(j), actions));
+    const std::vector<bool> duplicates = ActionMatcher::duplicates(store_.actions());
+    for (const auto& [index, warning] : warnings_) {
+        if (warning && static_cast<std::size_t>(index) < duplicates.size()) {
+            warning->setHidden(!duplicates[static_cast<std::size_t>(index)]);
         }
+    }
+    if (actionRows_) {
+        actionRows_->setHeights(rowHeights(store_.actions()));
     }
 }
 

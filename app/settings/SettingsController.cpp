@@ -82,7 +82,13 @@ QWidget* SettingsController::window() const {
 }
 
 std::vector<QLabel*> SettingsController::warnings() const {
-    return present(warnings_);
+    std::vector<QLabel*> shown;
+    for (const auto& [index, warning] : warnings_) {
+        if (warning) {
+            shown.push_back(warning);
+        }
+    }
+    return shown;
 }
 
 std::vector<QLabel*> SettingsController::sensitivityFacts() const {

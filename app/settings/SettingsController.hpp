@@ -9,12 +9,14 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace kvip {
 
+class LazyRows;
 class SegmentedControl;
 class SettingsWindow;
 
@@ -71,6 +73,7 @@ public:
     // What the current content holds (none when its tab is not shown).
     SegmentedControl* tabs() const { return tabs_; }
     QWidget* content() const { return content_; }
+    // The warnings of the action rows that exist now, in row order.
     std::vector<QLabel*> warnings() const;
     QWidget* letterPermissionInfo() const { return letterPermissionInfo_; }
     CallbackSwitch* enabledSwitch() const { return enabledSwitch_; }
@@ -103,7 +106,8 @@ private:
     SettingsWindow* window_;
     int selectedTab_ = actionsTab;
     QPointer<QWidget> content_;
-    std::vector<QPointer<QLabel>> warnings_;
+    std::map<int, QPointer<QLabel>> warnings_; // of the rows that exist, by row index
+    QPointer<LazyRows> actionRows_;
     QPointer<QWidget> letterPermissionInfo_;
     QPointer<CallbackSwitch> enabledSwitch_;
     QPointer<CallbackSwitch> loginSwitch_;

@@ -97,7 +97,8 @@ qint64 serveUntil(const std::function<bool()>& done, int limitMs = waitLimitMs) 
         if (clock.elapsed() > limitMs) {
             return -1;
         }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // The stall meter's timer wakes the loop every 2 ms.
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return clock.elapsed();
 }
@@ -223,13 +224,14 @@ int main(int argc, char** argv) {
             return catalog.apps().size() == std::size_t(entryCount) &&
                    !listed(catalog, QStringLiteral("org.example.Burst0"));
         });
-        // Quiet: no more CPU spent once the last update is through.
+        // Quiet: no more CPU spent once the last update is through (the stall meter's own
+        // timer costs a little).
         double cpu = processCpuSeconds();
         qint64 busyFor = 0;
         for (int quiet = 0; quiet < 3 && sinceBurst.elapsed() < waitLimitMs;) {
             serveFor(500);
             const double now = processCpuSeconds();
-            if (now - cpu < 0.05) {
+            if (now - cpu < 0.1) {
                 ++quiet;
             } else {
                 quiet = 0;

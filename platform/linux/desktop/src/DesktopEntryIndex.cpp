@@ -10,10 +10,9 @@ namespace kvip {
 
 namespace {
 
-// How long GIO's change reports must pause before a scan, and how long a steady stream of them
-// may put the scan off.
+// How long GIO's change reports must pause before a scan. GIO reports once until the next
+// listing, so during a long burst this spaces the scans by a scan's time and this pause.
 constexpr guint quietPeriodMs = 250;
-constexpr gint64 longestDelayUs = 2'000'000;
 
 // The rank of the applications folder holding `path`: 0 for the data home, then each data dir.
 std::size_t folderRank(const std::vector<std::string>& folders, const std::string& path) {
@@ -90,13 +89,9 @@ void DesktopEntryIndex::onChanged(GAppInfoMonitor*, gpointer self) {
 }
 
 void DesktopEntryIndex::changeReported() {
-    const gint64 now = g_get_monotonic_time();
     if (quietTimer_)
         g_source_remove(quietTimer_);
-    else
-        firstPendingChange_ = now;
-    const bool waitedLongEnough = now - firstPendingChange_ >= longestDelayUs;
-    quietTimer_ = g_timeout_add(waitedLongEnough ? 0 : quietPeriodMs, &quietPeriodOver, this);
+    quietTimer_ = g_timeout_add(quietPeriodMs, &quietPeriodOver, this);
 }
 
 gboolean DesktopEntryIndex::quietPeriodOver(gpointer self) {

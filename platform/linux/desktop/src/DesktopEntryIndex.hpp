@@ -72,8 +72,7 @@ private:
     std::function<void()> onScanned_;
     GAppInfoMonitor* monitor_ = nullptr;
     gulong changedHandler_ = 0;
-    guint quietTimer_ = 0;          // the pending scan after a change, on the main context
-    gint64 firstPendingChange_ = 0; // when the first change it waits for was reported
+    guint quietTimer_ = 0; // the pending scan after a change, on the main context
 };
 
 } // namespace kvip
