@@ -1,6 +1,6 @@
 #include "settings/LazyRows.hpp"
 
-#include "settings/Stacks.hpp"
+#include "settings/RowsAndColumns.hpp"
 
 #include <QFrame>
 #include <QScrollArea>

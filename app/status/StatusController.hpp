@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalog/AppCatalog.hpp"
-#include "pipeline/AppStore.hpp"
+#include "store/AppStore.hpp"
 
 #include <QIcon>
 #include <QObject>

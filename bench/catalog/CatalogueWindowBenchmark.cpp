@@ -12,8 +12,8 @@
 #include "catalog/AppCatalog.hpp"
 #include "kvip/fakes/FakePlatform.hpp"
 #include "kvip/linux/LinuxPlatform.hpp"
-#include "pipeline/AppStore.hpp"
 #include "settings/SettingsController.hpp"
+#include "store/AppStore.hpp"
 
 #include <QApplication>
 #include <QDir>
@@ -160,7 +160,8 @@ int main(int argc, char** argv) {
     store.setIgnoredBundleIDs(ignored);
 
     kvip::AppCatalog catalog(services);
-    kvip::SettingsController settings(store, catalog, defaults, services);
+    kvip::SettingsController settings(store, catalog, defaults, *services.workspace,
+                                      *services.keys, *services.layout, *services.loginItem);
     int updates = 0;
     catalog.onRefresh = [&] {
         ++updates;
