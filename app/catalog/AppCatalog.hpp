@@ -37,6 +37,8 @@ public:
 
     void refresh();
     std::optional<InstalledApp> app(const std::string& bundleID) const;
+    // Whether `apps` holds this ID.
+    bool listed(const std::string& bundleID) const { return positions_.contains(bundleID); }
     std::vector<InstalledApp> selectableApps() const;
     // A window-modal file dialog on `window`; reports the chosen application's ID, or none.
     void chooseOther(QWidget* window, std::function<void(std::optional<std::string>)> completion);
@@ -64,10 +66,10 @@ private:
     std::vector<InstalledApp> apps_;
     std::unordered_map<std::string, std::size_t> positions_; // ID -> index in apps_
     bool refreshing_ = false;
-    bool filled_ = false;        // a scan has been published: changes are followed from then
-    bool updateQueued_ = false;  // an update starts on the next turn of the event loop
-    bool updating_ = false;      // an update is being built
-    bool changedAgain_ = false;  // a change was reported while the update was being built
+    bool filled_ = false;       // a scan has been published: changes are followed from then
+    bool updateQueued_ = false; // an update starts on the next turn of the event loop
+    bool updating_ = false;     // an update is being built
+    bool changedAgain_ = false; // a change was reported while the update was being built
     ObserverToken changes_;
 };
 

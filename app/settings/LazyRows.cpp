@@ -84,15 +84,15 @@ void LazyRows::buildNearVisible() {
     // Before the scroll area is shown its viewport has no size yet: it will be as high as the
     // area.
     const int visibleTop = area_ ? area_->verticalScrollBar()->value() : 0;
-    const int visibleHeight = !area_                ? 0
+    const int visibleHeight = !area_               ? 0
                               : area_->isVisible() ? area_->viewport()->height()
                                                    : area_->height();
     const int from = visibleTop - visibleHeight;
     const int to = visibleTop + 2 * visibleHeight;
     // The rows overlapping [from, to): found by their tops, which only grow.
-    const auto first = static_cast<int>(std::upper_bound(tops_.begin(), tops_.end() - 1, from) -
-                                        tops_.begin()) -
-                       1;
+    const auto first =
+        static_cast<int>(std::upper_bound(tops_.begin(), tops_.end() - 1, from) - tops_.begin()) -
+        1;
     const auto end =
         static_cast<int>(std::lower_bound(tops_.begin(), tops_.end() - 1, to) - tops_.begin());
     const int begin = std::max(first, 0);
@@ -100,8 +100,8 @@ void LazyRows::buildNearVisible() {
     for (auto it = built_.begin(); it != built_.end();) {
         if (it->first < begin || it->first >= end) {
             // Dropped after the current event: a row may be inside its own callback.
-            for (QWidget* widget : {static_cast<QWidget*>(it->second.row),
-                                    static_cast<QWidget*>(it->second.line)}) {
+            for (QWidget* widget :
+                 {static_cast<QWidget*>(it->second.row), static_cast<QWidget*>(it->second.line)}) {
                 if (widget) {
                     widget->hide();
                     widget->deleteLater();

@@ -71,9 +71,8 @@ class StallMeter {
 public:
     StallMeter() {
         timer_.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            longest_ = std::max(longest_, clock_.restart());
-        });
+        QObject::connect(&timer_, &QTimer::timeout,
+                         [this] { longest_ = std::max(longest_, clock_.restart()); });
         timer_.start(2);
         clock_.start();
     }
@@ -160,8 +159,8 @@ int main(int argc, char** argv) {
     store.setIgnoredBundleIDs(ignored);
 
     kvip::AppCatalog catalog(services);
-    kvip::SettingsController settings(store, catalog, defaults, *services.workspace,
-                                      *services.keys, *services.layout, *services.loginItem);
+    kvip::SettingsController settings(store, catalog, defaults, *services.workspace, *services.keys,
+                                      *services.layout, *services.loginItem);
     int updates = 0;
     catalog.onRefresh = [&] {
         ++updates;

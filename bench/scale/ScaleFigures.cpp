@@ -124,8 +124,7 @@ int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     writeCatalogue();
     std::printf("%-8s %-22s %-22s %-22s %-22s %s\n", "actions", "start -> monitoring",
-                "2nd kvip-ai answered", "3rd, during the window", "Actions tab up",
-                "gave up");
+                "2nd kvip-ai answered", "3rd, during the window", "Actions tab up", "gave up");
     for (int actions : {10, 100, 1000, 10000}) {
         Figures figures;
         for (int run = 0; run < (actions >= 10000 ? 1 : runs); ++run) {

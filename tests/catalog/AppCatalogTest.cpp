@@ -203,8 +203,8 @@ TEST_F(AppCatalogTest, OnceFilledTheListFollowsChangesOneUpdatePerBurst) {
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(refreshes, 2);
-    EXPECT_EQ(catalog->apps(), (std::vector<InstalledApp>{{"a", "A", "/a.desktop"},
-                                                          {"b", "B", "/b.desktop"}}));
+    EXPECT_EQ(catalog->apps(),
+              (std::vector<InstalledApp>{{"a", "A", "/a.desktop"}, {"b", "B", "/b.desktop"}}));
     EXPECT_EQ(catalog->app("a"), (InstalledApp{"a", "A", "/a.desktop"}));
     // The update reads the platform's known list; it does not scan again.
     EXPECT_EQ(workspace.installedListings, listingsBefore);

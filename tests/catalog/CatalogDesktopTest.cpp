@@ -5,7 +5,6 @@
 #include "kvip/linux/LinuxPlatform.hpp"
 
 #include <QApplication>
-#include <algorithm>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -14,6 +13,7 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 

@@ -23,7 +23,8 @@ protected:
     void open() { settingsOnTab(SettingsController::ignoredTab); }
     int listHeight() { return content()->findChild<QScrollArea*>()->height(); }
     CallbackPopup* addPopup() {
-        return findByName<CallbackPopup>(content(), QStringLiteral("Tilføj app til Ignorér"));
+        return opened(
+            findByName<CallbackPopup>(content(), QStringLiteral("Tilføj app til Ignorér")));
     }
     QStringList removeLabels() {
         QStringList labels;

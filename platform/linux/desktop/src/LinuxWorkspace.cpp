@@ -70,8 +70,7 @@ void launchFinished(GObject* source, GAsyncResult* result, gpointer data) {
 } // namespace
 
 LinuxWorkspace::LinuxWorkspace(x11::XConnection& x, SystemLog& log)
-    : x_(x), log_(log), windows_(x),
-      entries_([observers = std::weak_ptr(applicationObservers_)] {
+    : x_(x), log_(log), windows_(x), entries_([observers = std::weak_ptr(applicationObservers_)] {
           later([observers] { reportApplicationChanges(observers); });
       }),
       ownership_(windows_, entries_, *launches_), active_(windows_), wake_(log) {
