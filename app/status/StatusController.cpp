@@ -62,8 +62,12 @@ void StatusController::redrawIcon() {
 }
 
 void StatusController::rebuildMenus() {
-    const StatusMenuModel model =
-        StatusMenuModel::make(store_, catalog_, services_, checkingUpdates);
+    StatusMenuModel model = StatusMenuModel::make(store_, catalog_, services_, checkingUpdates);
+    // Every change of a setting asks for this: the menus are made again only when what they
+    // show has changed, since a long action list makes many rows.
+    if (model == shown_) {
+        return;
+    }
     QPointer<StatusController> self(this);
     StatusMenuCommands commands;
     commands.setEnabled = [self](bool on) {
@@ -81,6 +85,7 @@ void StatusController::rebuildMenus() {
     commands.quit = [] { QCoreApplication::quit(); };
     fillPlainMenu(*contextMenu_, model, commands);
     fillPopupMenu(*popupMenu_, model, commands);
+    shown_ = std::move(model);
 }
 
 void StatusController::makeTrayIcon() {
@@ -106,8 +111,10 @@ void StatusController::menuClosed() {
 }
 
 bool StatusController::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange)
+    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange) {
         redrawIcon();
+        shown_.reset(); // the rows are drawn in the palette's colours
+    }
     return QObject::eventFilter(watched, event);
 }
 

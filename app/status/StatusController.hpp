@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalog/AppCatalog.hpp"
+#include "status/StatusMenuModel.hpp"
 #include "store/AppStore.hpp"
 
 #include <QIcon>
@@ -61,6 +62,7 @@ private:
     QString toolTip_;
     std::optional<bool> starActive_; // the state the icon was drawn for
     bool tracking_ = false;
+    std::optional<StatusMenuModel> shown_; // what the menus were made from
 };
 
 } // namespace kvip

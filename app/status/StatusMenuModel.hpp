@@ -5,6 +5,7 @@
 
 #include <QIcon>
 #include <QString>
+#include <string>
 #include <vector>
 
 namespace kvip {
@@ -16,12 +17,19 @@ struct StatusMenuModel {
         QString keyLabel; // "⌥ + kvip"
         QString appName;  // the application's name, "Ingen" or "Ikke installeret"
         QIcon icon;
+        std::string iconFile; // whose icon `icon` is; empty for the dashed one
         QString accessibleText() const { return keyLabel + QStringLiteral(" → ") + appName; }
+        bool operator==(const Row& other) const {
+            return keyLabel == other.keyLabel && appName == other.appName &&
+                   iconFile == other.iconFile;
+        }
     };
 
     bool enabled = true;
     bool checkingUpdates = false;
     std::vector<Row> rows;
+
+    bool operator==(const StatusMenuModel&) const = default;
 
     QString stateText() const;
     QString updateText() const;

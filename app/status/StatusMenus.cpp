@@ -91,6 +91,20 @@ QWidget* rowView(const StatusMenuModel::Row& row, bool enabled) {
     return view;
 }
 
+// Deletes every action of the menu, and with each widget action its view. QMenu::clear() hands
+// each view to a window of its own first, which walks all the menu's widgets: quadratic in the
+// rows of a long action list.
+void empty(QMenu& menu) {
+    const QList<QAction*> actions = menu.actions();
+    for (auto it = actions.rbegin(); it != actions.rend(); ++it) {
+        if ((*it)->parent() == &menu) {
+            delete *it;
+        } else {
+            menu.removeAction(*it);
+        }
+    }
+}
+
 void addView(QMenu& menu, QWidget* view) {
     auto* action = new QWidgetAction(&menu);
     action->setDefaultWidget(view);
@@ -100,7 +114,7 @@ void addView(QMenu& menu, QWidget* view) {
 } // namespace
 
 void fillPlainMenu(QMenu& menu, const StatusMenuModel& model, const StatusMenuCommands& commands) {
-    menu.clear();
+    empty(menu);
     menu.addAction(QStringLiteral("Kvip AI"))->setEnabled(false);
     menu.addAction(model.stateText())->setEnabled(false);
     QAction* active = menu.addAction(QStringLiteral("Aktiv"));
@@ -119,7 +133,7 @@ void fillPlainMenu(QMenu& menu, const StatusMenuModel& model, const StatusMenuCo
 }
 
 void fillPopupMenu(QMenu& menu, const StatusMenuModel& model, const StatusMenuCommands& commands) {
-    menu.clear();
+    empty(menu);
     addView(menu, headerView(model, commands, menu));
     menu.addSeparator();
     for (const StatusMenuModel::Row& row : model.rows)
