@@ -246,6 +246,36 @@ int main(int argc, char** argv) {
                     static_cast<long long>(busyFor), static_cast<long long>(stalls.longestMs()),
                     updates, processCpuSeconds() - cpuBefore, heapBefore, heapAfter,
                     (heapAfter / heapBefore - 1) * 100);
+
+        // A burst that leaves the list changed: 500 new entries, each written twice.
+        stalls.reset();
+        updates = 0;
+        change = 0;
+        QObject::disconnect(&churn, nullptr, nullptr, nullptr);
+        QObject::connect(&churn, &QTimer::timeout, [&] {
+            for (int i = 0; i < burstChangesPerTick && change < 2 * burstEntries; ++i, ++change) {
+                const int entry = change % burstEntries;
+                writeEntry(QStringLiteral("org.example.Changed%1").arg(entry),
+                           QStringLiteral("Changed %1 %2").arg(entry).arg(change / burstEntries));
+            }
+        });
+        churn.start(burstTickMs);
+        serveUntil([&] { return change >= 2 * burstEntries; });
+        churn.stop();
+        const qint64 changedAfter = serveUntil([&] {
+            const auto found = catalog.app("org.example.Changed0");
+            return catalog.listed("org.example.Changed0") && found && found->name == "Changed 0 1";
+        });
+        serveFor(2000);
+        std::printf("%-7s burst of %d leaving %d new entries: shown %s after, longest stall %lld "
+                    "ms, %d update(s)\n",
+                    tabs[tab], 2 * burstEntries, burstEntries,
+                    latency(changedAfter).toUtf8().constData(),
+                    static_cast<long long>(stalls.longestMs()), updates);
+        for (int entry = 0; entry < burstEntries; ++entry) {
+            QFile::remove(pathOf(QStringLiteral("org.example.Changed%1").arg(entry)));
+        }
+        serveUntil([&] { return !catalog.listed("org.example.Changed0"); });
         std::fflush(stdout);
     }
     return 0;

@@ -79,7 +79,9 @@ DesktopEntryIndex::~DesktopEntryIndex() {
     {
         std::lock_guard lock(mutex_);
         scanAgain_ = false;
+        stopping_ = true;
     }
+    published_.notify_all();
     if (worker_.joinable())
         worker_.join();
 }
@@ -92,6 +94,11 @@ void DesktopEntryIndex::changeReported() {
     if (quietTimer_)
         g_source_remove(quietTimer_);
     quietTimer_ = g_timeout_add(quietPeriodMs, &quietPeriodOver, this);
+    {
+        std::lock_guard lock(mutex_);
+        changePending_ = true;
+    }
+    published_.notify_all();
 }
 
 gboolean DesktopEntryIndex::quietPeriodOver(gpointer self) {
@@ -122,11 +129,20 @@ void DesktopEntryIndex::scanInBackground() {
         std::unique_lock lock(mutex_);
         do {
             scanAgain_ = false;
+            changePending_ = false;
             lock.unlock();
             publish(scanCounted());
-            if (onScanned_)
-                onScanned_();
             lock.lock();
+            // Told only once the changes have stopped: a report within the quiet period means
+            // another scan follows, which tells instead. So a burst is told once.
+            const auto stillChanging = [this] { return stopping_ || scanAgain_ || changePending_; };
+            if (!published_.wait_for(lock, std::chrono::milliseconds(quietPeriodMs),
+                                     stillChanging) &&
+                onScanned_) {
+                lock.unlock();
+                onScanned_();
+                lock.lock();
+            }
         } while (scanAgain_);
         scanning_ = false;
     });

@@ -3,6 +3,7 @@
 #include "DesktopEntry.hpp"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -35,7 +36,8 @@ public:
 
     // Make on the thread that runs the GLib main context (the Qt main thread): GIO's change
     // monitor reports there. Starts the first scan in the background. `onScanned` runs on the
-    // scanning thread after each background scan has been published.
+    // scanning thread once a background scan has been published and no change has been
+    // reported for a quiet period after it: once per burst of changes.
     explicit DesktopEntryIndex(std::function<void()> onScanned = {});
     ~DesktopEntryIndex();
     DesktopEntryIndex(const DesktopEntryIndex&) = delete;
@@ -67,6 +69,8 @@ private:
     std::shared_ptr<const Snapshot> current_;
     bool scanning_ = false;
     bool scanAgain_ = false;
+    bool changePending_ = false; // reported since the last scan started
+    bool stopping_ = false;
     std::thread worker_;
     std::atomic<int> scansRunning_ = 0;
     std::function<void()> onScanned_;
