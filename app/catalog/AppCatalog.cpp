@@ -1,6 +1,7 @@
 #include "catalog/AppCatalog.hpp"
 
 #include "catalog/NameOrder.hpp"
+#include "lifetime/BoundTo.hpp"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -38,18 +39,14 @@ std::string baseNameWithoutExtension(const std::string& location) {
 
 } // namespace
 
-AppCatalog::AppCatalog(const Services& services, QObject* parent)
-    : QObject(parent), services_(services) {
-    QPointer<AppCatalog> self(this);
-    changes_ = services_.workspace->observeApplicationChanges([self] {
-        if (self) {
-            self->applicationsChanged();
-        }
-    });
+AppCatalog::AppCatalog(Workspace& workspace, QObject* parent)
+    : QObject(parent), workspace_(workspace) {
+    changes_ = workspace_.observeApplicationChanges(
+        boundTo(this, [this] { applicationsChanged(); }));
 }
 
 AppCatalog::~AppCatalog() {
-    services_.workspace->removeObserver(changes_);
+    workspace_.removeObserver(changes_);
 }
 
 void AppCatalog::refresh() {
@@ -66,22 +63,18 @@ void AppCatalog::refresh() {
 void AppCatalog::build(std::function<std::vector<DesktopApplication>(Workspace&)> list,
                        std::function<void(AppCatalog&, std::vector<InstalledApp>)> done) {
     // Listing and sorting read every desktop entry; it never runs on the main thread and never
-    // touches the catalogue, which it reaches only through a weak pointer back on the main
+    // touches the catalogue, which it reaches only through a bound callback back on the main
     // thread.
-    QPointer<AppCatalog> catalog(this);
-    Workspace* workspace = services_.workspace;
-    QThreadPool::globalInstance()->start(
-        [catalog, workspace, list = std::move(list), done = std::move(done)] {
-            auto apps = catalogueOf(list(*workspace));
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [catalog, done, apps = std::move(apps)]() mutable {
-                    if (catalog) {
-                        done(*catalog, std::move(apps));
-                    }
-                },
-                Qt::QueuedConnection);
-        });
+    auto finish = boundTo(this, [this, done = std::move(done)](std::vector<InstalledApp>& apps) {
+        done(*this, std::move(apps));
+    });
+    Workspace* workspace = &workspace_;
+    QThreadPool::globalInstance()->start([finish, workspace, list = std::move(list)] {
+        auto apps = catalogueOf(list(*workspace));
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [finish, apps = std::move(apps)]() mutable { finish(apps); }, Qt::QueuedConnection);
+    });
 }
 
 void AppCatalog::publish(std::vector<InstalledApp> apps) {
@@ -145,7 +138,7 @@ std::optional<InstalledApp> AppCatalog::app(const std::string& bundleID) const {
     if (const auto found = positions_.find(bundleID); found != positions_.end()) {
         return apps_[found->second];
     }
-    return appAt(bundleID, services_.workspace->urlForApplication(bundleID));
+    return appAt(bundleID, workspace_.urlForApplication(bundleID));
 }
 
 std::optional<InstalledApp> AppCatalog::appAt(const std::string& bundleID,
@@ -153,8 +146,7 @@ std::optional<InstalledApp> AppCatalog::appAt(const std::string& bundleID,
     if (!location) {
         return std::nullopt;
     }
-    return InstalledApp{bundleID,
-                        displayNameWithoutExtension(services_.workspace->displayName(*location)),
+    return InstalledApp{bundleID, displayNameWithoutExtension(workspace_.displayName(*location)),
                         *location};
 }
 
@@ -163,7 +155,7 @@ std::vector<InstalledApp> AppCatalog::selectableApps() const {
     for (const auto& app : apps_) {
         byID.emplace(app.bundleID, app);
     }
-    for (const auto& running : services_.workspace->runningApplications()) {
+    for (const auto& running : workspace_.runningApplications()) {
         if (!running.bundleIdentifier || !running.bundleURL ||
             running.activationPolicy != ActivationPolicy::regular) {
             continue;
@@ -191,12 +183,15 @@ void AppCatalog::chooseOther(QWidget* window,
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
 
-    QPointer<AppCatalog> catalog(this);
-    Workspace* workspace = services_.workspace;
+    auto add = boundTo(this, [this](const std::string& bundleID, const std::string& location) {
+        this->add(bundleID, location);
+    });
+    Workspace* workspace = &workspace_;
+    // The alert opens over the window while it lives, on its own otherwise.
     QPointer<QWidget> owner(window);
     QObject::connect(
         dialog, &QFileDialog::finished, dialog,
-        [dialog, catalog, workspace, owner, completion = std::move(completion)](int result) {
+        [dialog, add, workspace, owner, completion = std::move(completion)](int result) {
             const auto files = dialog->selectedFiles();
             if (result != QDialog::Accepted || files.isEmpty()) {
                 completion(std::nullopt);
@@ -209,9 +204,7 @@ void AppCatalog::chooseOther(QWidget* window,
                 completion(std::nullopt);
                 return;
             }
-            if (catalog) {
-                catalog->add(*bundleID, path);
-            }
+            add(*bundleID, path);
             completion(bundleID);
         });
     dialog->open();

@@ -19,8 +19,10 @@ constexpr double centreRight = 5;
 constexpr double centreBelow = 6;
 } // namespace
 
-CursorGlow::CursorGlow(const Services& services, QObject* parent)
-    : QObject(parent), services_(services) {}
+CursorGlow::CursorGlow(Clock& clock, PointerMonitors& pointer, Workspace& workspace,
+                       Compositor* compositor, QObject* parent)
+    : QObject(parent), clock_(clock), pointer_(pointer), workspace_(workspace),
+      compositor_(compositor) {}
 
 CursorGlow::~CursorGlow() = default;
 
@@ -32,13 +34,13 @@ void CursorGlow::setColor(const QColor& color) {
 
 void CursorGlow::pulse() {
     previewing_ = false;
-    deadline_ = services_.clock->now() + pulseDuration;
+    deadline_ = clock_.now() + pulseDuration;
     show();
 }
 
 void CursorGlow::preview() {
     previewing_ = true;
-    deadline_ = services_.clock->now() + previewDuration;
+    deadline_ = clock_.now() + previewDuration;
     show();
 }
 
@@ -74,9 +76,9 @@ void CursorGlow::show() {
         return;
 
     // Decided afresh for every showing, so a compositor started later is used.
-    window_->setComposited(services_.compositor && services_.compositor->isActive());
+    window_->setComposited(compositor_ && compositor_->isActive());
     follow();
-    if (!services_.workspace->reduceMotion())
+    if (!workspace_.reduceMotion())
         breath_->start();
     window_->show();
     window_->raise();
@@ -89,11 +91,11 @@ void CursorGlow::show() {
 }
 
 void CursorGlow::follow() {
-    if (services_.clock->now() >= deadline_) {
+    if (clock_.now() >= deadline_) {
         hide();
         return;
     }
-    const Point pointer = services_.pointer->mouseLocation();
+    const Point pointer = pointer_.mouseLocation();
     const int half = GlowWindow::size / 2;
     window_->move(static_cast<int>(std::lround(pointer.x + centreRight - half)),
                   static_cast<int>(std::lround(pointer.y + centreBelow - half)));

@@ -1,10 +1,15 @@
 #pragma once
 
-#include "kvip/platform/Services.hpp"
+#include "kvip/core/SettingsTable.hpp"
+#include "kvip/platform/Clock.hpp"
+#include "kvip/platform/Compositor.hpp"
+#include "kvip/platform/PointerEvents.hpp"
+#include "kvip/platform/Workspace.hpp"
 
 #include <QColor>
 #include <QObject>
 #include <memory>
+#include <string>
 
 class QTimer;
 class QVariantAnimation;
@@ -18,7 +23,10 @@ class GlowWindow;
 class CursorGlow : public QObject {
     Q_OBJECT
 public:
-    explicit CursorGlow(const Services& services, QObject* parent = nullptr);
+    // `compositor` may be none (then the glow is never composited); `workspace` tells whether
+    // the desktop asks for reduced motion.
+    CursorGlow(Clock& clock, PointerMonitors& pointer, Workspace& workspace, Compositor* compositor,
+               QObject* parent = nullptr);
     ~CursorGlow() override;
 
     QColor color() const { return color_; }
@@ -40,8 +48,12 @@ private:
     void makeWindow();
     void follow();
 
-    Services services_;
-    QColor color_ = QColor::fromRgbF(1.0f, 122.0f / 255.0f, 26.0f / 255.0f, 1.0f);
+    Clock& clock_;
+    PointerMonitors& pointer_;
+    Workspace& workspace_;
+    Compositor* compositor_;
+    // Until the store sets one: the setting's default.
+    QColor color_ = QColor::fromString("#" + std::string(setting::glowHex.defaultValue));
     double deadline_ = 0;
     bool previewing_ = false;
     std::unique_ptr<GlowWindow> window_;

@@ -1,5 +1,6 @@
 #include "status/StatusController.hpp"
 
+#include "lifetime/BoundTo.hpp"
 #include "status/StatusIcon.hpp"
 #include "status/StatusMenus.hpp"
 #include "status/TrayHost.hpp"
@@ -10,7 +11,6 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPalette>
-#include <QPointer>
 #include <QSystemTrayIcon>
 
 namespace kvip {
@@ -20,9 +20,10 @@ constexpr std::chrono::seconds trayGracePeriod{10};
 const QString itemName = QStringLiteral("Kvip AI");
 } // namespace
 
-StatusController::StatusController(AppStore& store, AppCatalog& catalog, const Services& services,
-                                   QObject* parent)
-    : QObject(parent), store_(store), catalog_(catalog), services_(services),
+StatusController::StatusController(AppStore& store, AppCatalog& catalog, Workspace& workspace,
+                                   KeyboardLayout& layout, SystemLog& log,
+                                   const SystemTrayProbe* trayProbe, QObject* parent)
+    : QObject(parent), store_(store), catalog_(catalog), workspace_(workspace), layout_(layout),
       contextMenu_(std::make_unique<QMenu>()), popupMenu_(std::make_unique<QMenu>()) {
     for (QMenu* menu : {contextMenu_.get(), popupMenu_.get()}) {
         menu->setTitle(itemName);
@@ -33,7 +34,7 @@ StatusController::StatusController(AppStore& store, AppCatalog& catalog, const S
     // The icon is tinted from the palette, so it is drawn again when that changes.
     qApp->installEventFilter(this);
 
-    host_ = new TrayHost(services_.log, services_.trayProbe, trayGracePeriod, this);
+    host_ = new TrayHost(&log, trayProbe, trayGracePeriod, this);
     host_->onReady = [this] { makeTrayIcon(); };
     update();
 }
@@ -62,26 +63,23 @@ void StatusController::redrawIcon() {
 }
 
 void StatusController::rebuildMenus() {
-    StatusMenuModel model = StatusMenuModel::make(store_, catalog_, services_, checkingUpdates);
+    StatusMenuModel model =
+        StatusMenuModel::make(store_, catalog_, workspace_, layout_, checkingUpdates);
     // Every change of a setting asks for this: the menus are made again only when what they
     // show has changed, since a long action list makes many rows.
     if (model == shown_) {
         return;
     }
-    QPointer<StatusController> self(this);
     StatusMenuCommands commands;
-    commands.setEnabled = [self](bool on) {
-        if (self)
-            self->store_.setEnabled(on);
-    };
-    commands.openSettings = [self] {
-        if (self && self->showSettings)
-            self->showSettings();
-    };
-    commands.checkUpdates = [self] {
-        if (self && self->checkUpdates)
-            self->checkUpdates();
-    };
+    commands.setEnabled = boundTo(this, [this](bool on) { store_.setEnabled(on); });
+    commands.openSettings = boundTo(this, [this] {
+        if (showSettings)
+            showSettings();
+    });
+    commands.checkUpdates = boundTo(this, [this] {
+        if (checkUpdates)
+            checkUpdates();
+    });
     commands.quit = [] { QCoreApplication::quit(); };
     fillPlainMenu(*contextMenu_, model, commands);
     fillPopupMenu(*popupMenu_, model, commands);

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "catalog/AppCatalog.hpp"
+#include "kvip/platform/KeyboardLayout.hpp"
+#include "kvip/platform/SystemLog.hpp"
+#include "kvip/platform/SystemTrayProbe.hpp"
+#include "kvip/platform/Workspace.hpp"
 #include "status/StatusMenuModel.hpp"
 #include "store/AppStore.hpp"
 
@@ -17,11 +21,15 @@ namespace kvip {
 
 class TrayHost;
 
-// The tray item: icon with its star, tooltip and menu.
+// The tray item (the status item of the original menu bar): icon with its star, tooltip and
+// menu, shown through the desktop's system tray.
 class StatusController : public QObject {
     Q_OBJECT
 public:
-    StatusController(AppStore& store, AppCatalog& catalog, const Services& services,
+    // The menu shows icons from `workspace` and letters in `layout`; `log` and `trayProbe` (none
+    // when the platform cannot tell) go to the tray host.
+    StatusController(AppStore& store, AppCatalog& catalog, Workspace& workspace,
+                     KeyboardLayout& layout, SystemLog& log, const SystemTrayProbe* trayProbe,
                      QObject* parent = nullptr);
     ~StatusController() override;
 
@@ -53,7 +61,8 @@ private:
 
     AppStore& store_;
     AppCatalog& catalog_;
-    Services services_;
+    Workspace& workspace_;
+    KeyboardLayout& layout_;
     std::unique_ptr<QMenu> contextMenu_;
     std::unique_ptr<QMenu> popupMenu_;
     TrayHost* host_ = nullptr;

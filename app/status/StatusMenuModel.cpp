@@ -18,7 +18,8 @@ QString StatusMenuModel::updateText() const {
 }
 
 StatusMenuModel StatusMenuModel::make(const AppStore& store, const AppCatalog& catalog,
-                                      const Services& services, bool checkingUpdates) {
+                                      Workspace& workspace, KeyboardLayout& layout,
+                                      bool checkingUpdates) {
     StatusMenuModel model;
     model.enabled = store.enabled();
     model.checkingUpdates = checkingUpdates;
@@ -34,7 +35,7 @@ StatusMenuModel StatusMenuModel::make(const AppStore& store, const AppCatalog& c
                 known->second = row;
                 if (const auto app = catalog.app(*action.bundleID)) {
                     known->second.appName = QString::fromStdString(app->name);
-                    known->second.icon = services.workspace->iconForFile(app->url);
+                    known->second.icon = workspace.iconForFile(app->url);
                     known->second.iconFile = app->url;
                 } else {
                     known->second.appName = QStringLiteral("Ikke installeret");
@@ -42,7 +43,7 @@ StatusMenuModel StatusMenuModel::make(const AppStore& store, const AppCatalog& c
             }
             row = known->second;
         }
-        row.keyLabel = QString::fromStdString(Keyboard::label(*services.layout, action));
+        row.keyLabel = QString::fromStdString(Keyboard::label(layout, action));
         model.rows.push_back(std::move(row));
     }
     return model;

@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
     }
     const kvip::Services services = platform->services();
     kvip::fakes::InMemoryDefaults defaults;
-    kvip::AppStore store(defaults, services);
+    kvip::AppStore store(defaults, *services.workspace, *services.loginItem);
     // A handful of actions and ignored applications, as a user keeps them.
     std::vector<kvip::ShakeAction> actions;
     std::vector<std::string> ignored;
@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
     store.setActions(actions);
     store.setIgnoredBundleIDs(ignored);
 
-    kvip::AppCatalog catalog(services);
+    kvip::AppCatalog catalog(*services.workspace);
     kvip::SettingsController settings(store, catalog, defaults, *services.workspace, *services.keys,
                                       *services.layout, *services.loginItem);
     int updates = 0;
