@@ -53,7 +53,8 @@ private:
     Workspace& workspace_;
     Compositor* compositor_;
     // Until the store sets one: the setting's default.
-    QColor color_ = QColor::fromString("#" + std::string(setting::glowHex.defaultValue));
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) on "#" + std::string at -O3.
+    QColor color_ = QColor::fromString(std::string("#").append(setting::glowHex.defaultValue));
     double deadline_ = 0;
     bool previewing_ = false;
     std::unique_ptr<GlowWindow> window_;
