@@ -115,7 +115,7 @@ ApplicationPopups::make(const std::optional<std::string>& selected, bool include
                                   ? std::optional<std::string>(chosen.toString().toStdString())
                                   : std::nullopt);
                 }),
-        offer);
+        boundTo(this, offer));
     popup->setIconSize(QSize(18, 18));
 
     // Until opened: the first item, the current value with the title and icon it has in the
