@@ -70,6 +70,11 @@ void StatusController::rebuildMenus() {
     if (model == shown_) {
         return;
     }
+    if (shown_ && shown_->sameLines(model)) {
+        refillRows(*contextMenu_, *popupMenu_, *shown_, model);
+        shown_ = std::move(model);
+        return;
+    }
     StatusMenuCommands commands;
     commands.setEnabled = boundTo(this, [this](bool on) { store_.setEnabled(on); });
     commands.openSettings = boundTo(this, [this] {

@@ -248,6 +248,16 @@ TEST_F(StatusControllerTest, ALongListIsBuiltOnceAndOnlyChangesMakeItAgain) {
     EXPECT_EQ(popup().actions().first(), firstPopup);
     EXPECT_EQ(plain().actions().first(), firstPlain);
 
+    // One row changed: that row is made again in its place, the others stay as they are.
+    QWidget* const untouched = view(popup(), 2);
+    store.editActions([](std::vector<ShakeAction>& list) { list[10].bundleID = std::nullopt; });
+    EXPECT_EQ(popup().actions().first(), firstPopup);
+    EXPECT_EQ(view(popup(), 2), untouched);
+    EXPECT_EQ(view(popup(), 12)->accessibleName(), "⌥ + kvip → Ingen");
+    EXPECT_EQ(view(popup(), 13)->accessibleName(), "⌥ + kvip → Claude");
+    EXPECT_EQ(plain().actions().at(14)->text(), "⌥ + kvip → Ingen");
+    EXPECT_EQ(popup().actions().size(), 3000 + 6);
+
     actions.pop_back();
     store.setActions(actions);
     EXPECT_NE(popup().actions().first(), firstPopup);
