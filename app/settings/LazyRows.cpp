@@ -9,11 +9,13 @@
 
 namespace kvip {
 
-LazyRows::LazyRows(std::vector<int> heights, std::function<QWidget*(int)> make)
-    : make_(std::move(make)) {
-    QFrame* probe = separator();
-    separatorHeight_ = probe->sizeHint().height();
-    delete probe;
+LazyRows::LazyRows(std::vector<int> heights, std::function<QWidget*(int)> make, Lines lines)
+    : make_(std::move(make)), separatorHeight_(0), lined_(lines == Lines::between) {
+    if (lined_) {
+        QFrame* probe = separator();
+        separatorHeight_ = probe->sizeHint().height();
+        delete probe;
+    }
     setHeights(std::move(heights));
 }
 
@@ -67,10 +69,10 @@ void LazyRows::place(int index, Built& built) {
     if (built.row) {
         built.row->setGeometry(0, tops_[at], width(), heights_[at]);
     }
-    const bool last = index + 1 == count();
-    if (last && built.line) {
+    const bool lineBelow = lined_ && index + 1 < count();
+    if (!lineBelow && built.line) {
         delete built.line;
-    } else if (!last) {
+    } else if (lineBelow) {
         if (!built.line) {
             built.line = separator();
             built.line->setParent(this);

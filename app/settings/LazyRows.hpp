@@ -11,15 +11,18 @@ class QScrollArea;
 
 namespace kvip {
 
-// A column of rows of known heights, separated by lines, of which only the rows near the visible
-// part of a scroll area exist as widgets: the others are made when scrolled to and dropped when
-// scrolled away. So a list of ten thousand rows costs what a screenful costs.
+// A column of rows of known heights, with or without lines between them, of which only the rows
+// near the visible part of a scroll area exist as widgets: the others are made when scrolled to
+// and dropped when scrolled away. So a list of ten thousand rows costs what a screenful costs.
 class LazyRows : public QWidget {
     Q_OBJECT
 public:
+    enum class Lines { between, none };
+
     // `make` builds the row at an index; the row is given the width of the column and its own
     // entry of `heights`.
-    LazyRows(std::vector<int> heights, std::function<QWidget*(int)> make);
+    LazyRows(std::vector<int> heights, std::function<QWidget*(int)> make,
+             Lines lines = Lines::between);
 
     // Follows the scroll area whose widget holds this column.
     void follow(QScrollArea* area);
@@ -54,6 +57,7 @@ private:
     QPointer<QScrollArea> area_;
     std::map<int, Built> built_;
     int separatorHeight_;
+    bool lined_;
 };
 
 } // namespace kvip
