@@ -40,41 +40,103 @@ std::string baseNameWithoutExtension(const std::string& location) {
 } // namespace
 
 AppCatalog::AppCatalog(Workspace& workspace, QObject* parent)
-    : QObject(parent), workspace_(workspace) {}
+    : QObject(parent), workspace_(workspace) {
+    changes_ = workspace_.observeApplicationChanges(
+        boundTo(this, [this] { applicationsChanged(); }));
+}
 
-AppCatalog::~AppCatalog() = default;
+AppCatalog::~AppCatalog() {
+    workspace_.removeObserver(changes_);
+}
 
 void AppCatalog::refresh() {
     if (refreshing_) {
         return;
     }
     refreshing_ = true;
-    // The scan reads every desktop entry; it never runs on the main thread and never touches
-    // the catalogue, which it reaches only through a bound callback back on the main thread.
-    auto publish =
-        boundTo(this, [this](std::vector<InstalledApp>& apps) { this->publish(std::move(apps)); });
+    build([](Workspace& workspace) { return workspace.installedApplications(); },
+          [](AppCatalog& catalog, std::vector<InstalledApp> apps) {
+              catalog.publish(std::move(apps));
+          });
+}
+
+void AppCatalog::build(std::function<std::vector<DesktopApplication>(Workspace&)> list,
+                       std::function<void(AppCatalog&, std::vector<InstalledApp>)> done) {
+    // Listing and sorting read every desktop entry; it never runs on the main thread and never
+    // touches the catalogue, which it reaches only through a bound callback back on the main
+    // thread.
+    auto finish = boundTo(this, [this, done = std::move(done)](std::vector<InstalledApp>& apps) {
+        done(*this, std::move(apps));
+    });
     Workspace* workspace = &workspace_;
-    QThreadPool::globalInstance()->start([publish, workspace] {
-        auto apps = catalogueOf(workspace->installedApplications());
+    QThreadPool::globalInstance()->start([finish, workspace, list = std::move(list)] {
+        auto apps = catalogueOf(list(*workspace));
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [publish, apps = std::move(apps)]() mutable { publish(apps); }, Qt::QueuedConnection);
+            [finish, apps = std::move(apps)]() mutable { finish(apps); }, Qt::QueuedConnection);
     });
 }
 
 void AppCatalog::publish(std::vector<InstalledApp> apps) {
-    apps_ = std::move(apps);
+    setApps(std::move(apps));
     refreshing_ = false;
+    filled_ = true;
     if (onRefresh) {
         onRefresh();
     }
 }
 
+void AppCatalog::applicationsChanged() {
+    if (!filled_) {
+        return; // the first scan, when the window opens, reads the list as it is then
+    }
+    if (updating_) {
+        changedAgain_ = true;
+        return;
+    }
+    if (!updateQueued_) {
+        // Reports made in the same turn of the event loop make one update.
+        updateQueued_ = true;
+        QMetaObject::invokeMethod(this, &AppCatalog::update, Qt::QueuedConnection);
+    }
+}
+
+void AppCatalog::update() {
+    updateQueued_ = false;
+    updating_ = true;
+    changedAgain_ = false;
+    build([](Workspace& workspace) { return workspace.knownApplications(); },
+          [](AppCatalog& catalog, std::vector<InstalledApp> apps) {
+              catalog.updated(std::move(apps));
+          });
+}
+
+void AppCatalog::updated(std::vector<InstalledApp> apps) {
+    updating_ = false;
+    if (changedAgain_) {
+        applicationsChanged();
+    }
+    if (apps == apps_) {
+        return;
+    }
+    setApps(std::move(apps));
+    if (onRefresh) {
+        onRefresh();
+    }
+}
+
+void AppCatalog::setApps(std::vector<InstalledApp> apps) {
+    apps_ = std::move(apps);
+    positions_.clear();
+    positions_.reserve(apps_.size());
+    for (std::size_t i = 0; i < apps_.size(); ++i) {
+        positions_.emplace(apps_[i].bundleID, i);
+    }
+}
+
 std::optional<InstalledApp> AppCatalog::app(const std::string& bundleID) const {
-    auto found = std::find_if(apps_.begin(), apps_.end(),
-                              [&](const InstalledApp& app) { return app.bundleID == bundleID; });
-    if (found != apps_.end()) {
-        return *found;
+    if (const auto found = positions_.find(bundleID); found != positions_.end()) {
+        return apps_[found->second];
     }
     return appAt(bundleID, workspace_.urlForApplication(bundleID));
 }
@@ -149,14 +211,13 @@ void AppCatalog::chooseOther(QWidget* window,
 }
 
 void AppCatalog::add(const std::string& bundleID, const std::string& location) {
-    const bool listed = std::any_of(apps_.begin(), apps_.end(), [&](const InstalledApp& app) {
-        return app.bundleID == bundleID;
-    });
-    if (listed) {
+    if (positions_.contains(bundleID)) {
         return;
     }
-    apps_.push_back(*appAt(bundleID, location));
-    sortByName(apps_);
+    std::vector<InstalledApp> apps = apps_;
+    apps.push_back(*appAt(bundleID, location));
+    sortByName(apps);
+    setApps(std::move(apps));
 }
 
 void AppCatalog::showNotAddedAlert(QWidget* window) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class QWidget;
@@ -21,7 +22,8 @@ struct InstalledApp {
     bool operator==(const InstalledApp&) const = default;
 };
 
-// The installed applications, scanned in the background, plus the running ones.
+// The installed applications, scanned in the background, plus the running ones. Once filled,
+// the list follows the platform's reports of changed applications, one update per burst.
 class AppCatalog : public QObject {
     Q_OBJECT
 public:
@@ -30,10 +32,13 @@ public:
 
     const std::vector<InstalledApp>& apps() const { return apps_; }
     bool refreshing() const { return refreshing_; }
+    // After each finished scan, and after each update that changed the list.
     std::function<void()> onRefresh;
 
     void refresh();
     std::optional<InstalledApp> app(const std::string& bundleID) const;
+    // Whether `apps` holds this ID.
+    bool listed(const std::string& bundleID) const { return positions_.contains(bundleID); }
     std::vector<InstalledApp> selectableApps() const;
     // A window-modal file dialog on `window`; reports the chosen application's ID, or none.
     void chooseOther(QWidget* window, std::function<void(std::optional<std::string>)> completion);
@@ -42,7 +47,14 @@ public:
     static constexpr const char* startFolder = "/usr/share/applications";
 
 private:
+    // Builds the list from `list` on the thread pool and hands it to `done` on the main thread.
+    void build(std::function<std::vector<DesktopApplication>(Workspace&)> list,
+               std::function<void(AppCatalog&, std::vector<InstalledApp>)> done);
     void publish(std::vector<InstalledApp> apps);
+    void applicationsChanged();
+    void update();
+    void updated(std::vector<InstalledApp> apps);
+    void setApps(std::vector<InstalledApp> apps);
     // The entry for an application at a location, named as the platform shows it.
     std::optional<InstalledApp> appAt(const std::string& bundleID,
                                       const std::optional<std::string>& location) const;
@@ -52,7 +64,13 @@ private:
 
     Workspace& workspace_;
     std::vector<InstalledApp> apps_;
+    std::unordered_map<std::string, std::size_t> positions_; // ID -> index in apps_
     bool refreshing_ = false;
+    bool filled_ = false;       // a scan has been published: changes are followed from then
+    bool updateQueued_ = false; // an update starts on the next turn of the event loop
+    bool updating_ = false;     // an update is being built
+    bool changedAgain_ = false; // a change was reported while the update was being built
+    ObserverToken changes_;
 };
 
 } // namespace kvip

@@ -9,6 +9,7 @@
 #include "kvip/core/ActionMatcher.hpp"
 #include "lifetime/BoundTo.hpp"
 #include "pipeline/Keyboard.hpp"
+#include "settings/LazyRows.hpp"
 #include "settings/RowsAndColumns.hpp"
 #include "settings/SettingsFormat.hpp"
 
@@ -40,6 +41,16 @@ const char* const listenEventSettingsURL =
 QLabel* fixedWidth(QLabel* view, int width) {
     view->setFixedWidth(width);
     return view;
+}
+
+// A row with a warning is taller; separators are not counted.
+std::vector<int> rowHeights(const std::vector<ShakeAction>& actions) {
+    std::vector<int> heights;
+    heights.reserve(actions.size());
+    for (bool duplicate : ActionMatcher::duplicates(actions)) {
+        heights.push_back(duplicate ? duplicateRowHeight : rowHeight);
+    }
+    return heights;
 }
 
 bool anyLetter(const std::vector<ShakeAction>& actions) {
@@ -80,21 +91,14 @@ QWidget* ActionsTab::view() {
 
     // The rows fill the list's width, which a scroll bar, when shown, narrows. The list is as
     // high as its rows and the separators between them, so that it only scrolls once that
-    // passes its largest height.
-    QWidget* rows = column({}, 0, ColumnAlignment::fill);
-    int listHeight = 0;
-    for (std::size_t i = 0; i < actions.size(); ++i) {
-        append(rows, actionRow(static_cast<int>(i), actions[i]));
-        if (i + 1 < actions.size()) {
-            QFrame* line = separator();
-            append(rows, line);
-            listHeight += line->sizeHint().height();
-        }
-        listHeight += ActionMatcher::isDuplicate(static_cast<std::int64_t>(i), actions)
-                          ? duplicateRowHeight
-                          : rowHeight;
-    }
-    QScrollArea* list = scrolling(rows, listWidth, listMaxHeight, listHeight);
+    // passes its largest height. Only the rows near the visible part are made: a long list
+    // opens as fast as a short one.
+    auto* rows = new LazyRows(rowHeights(actions), [this](int index) {
+        return actionRow(index, store_.actions()[static_cast<std::size_t>(index)]);
+    });
+    rows_ = rows;
+    QScrollArea* list = scrolling(rows, listWidth, listMaxHeight, rows->sizeHint().height());
+    rows->follow(list);
 
     auto* add = new CallbackButton(QStringLiteral("+ Tilføj handling"), boundTo(this, [this] {
                                        store_.editActions([](std::vector<ShakeAction>& list) {
@@ -222,7 +226,7 @@ QWidget* ActionsTab::actionRow(int index, const ShakeAction& action) {
     warning->setObjectName(QStringLiteral("duplicateWarning"));
     warning->setFixedSize(warningWidth, warningHeight);
     warning->setHidden(!ActionMatcher::isDuplicate(index, store_.actions()));
-    warnings_.emplace_back(warning);
+    warnings_[index] = warning;
 
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("actionRow"));
@@ -234,12 +238,14 @@ QWidget* ActionsTab::actionRow(int index, const ShakeAction& action) {
 }
 
 void ActionsTab::updateWarnings() {
-    const std::vector<ShakeAction>& actions = store_.actions();
-    for (std::size_t j = 0; j < warnings_.size(); ++j) {
-        if (warnings_[j]) {
-            warnings_[j]->setHidden(
-                !ActionMatcher::isDuplicate(static_cast<std::int64_t>(j), actions));
+    const std::vector<bool> duplicates = ActionMatcher::duplicates(store_.actions());
+    for (const auto& [index, warning] : warnings_) {
+        if (warning && static_cast<std::size_t>(index) < duplicates.size()) {
+            warning->setHidden(!duplicates[static_cast<std::size_t>(index)]);
         }
+    }
+    if (rows_) {
+        rows_->setHeights(rowHeights(store_.actions()));
     }
 }
 

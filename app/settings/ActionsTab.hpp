@@ -10,11 +10,14 @@
 
 #include <QPointer>
 #include <QString>
+#include <map>
 #include <vector>
 
 class QLabel;
 
 namespace kvip {
+
+class LazyRows;
 
 // The Actions tab: one row per action (modifier, optional letter, application), live duplicate
 // warnings, and the notice and prompt for reading letter keys. Dialogs open over `window`.
@@ -46,7 +49,8 @@ private:
     KeyboardLayout& layout_;
     Workspace& workspace_;
     QWidget& window_;
-    std::vector<QPointer<QLabel>> warnings_;
+    QPointer<LazyRows> rows_;
+    std::map<int, QPointer<QLabel>> warnings_; // of the rows that exist, by row index
     // Set by the first letter typed without listen access: the prompt comes up once.
     bool permissionPromptScheduled_ = false;
 };

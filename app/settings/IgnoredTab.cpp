@@ -6,6 +6,7 @@
 #include "controls/Label.hpp"
 #include "controls/Scrolling.hpp"
 #include "lifetime/BoundTo.hpp"
+#include "settings/LazyRows.hpp"
 #include "settings/RowsAndColumns.hpp"
 #include "settings/SettingsFormat.hpp"
 
@@ -36,16 +37,27 @@ QWidget* IgnoredTab::view() {
                            QFont::Normal, TextColor::secondaryLabel);
     header->setFixedWidth(rowWidth);
 
-    QWidget* list = column({}, 0, ColumnAlignment::fill);
-    for (const std::string& bundleID : ignored) {
-        append(list, ignoredRow(bundleID));
-    }
+    // Only the rows near the visible part are made: a long list opens as fast as a short one.
+    QWidget* list = nullptr;
+    LazyRows* rows = nullptr;
     if (ignored.empty()) {
-        append(list, label(QStringLiteral("Ingen apps ignoreres."), 13, QFont::Normal,
-                           TextColor::tertiaryLabel));
+        list = column({label(QStringLiteral("Ingen apps ignoreres."), 13, QFont::Normal,
+                             TextColor::tertiaryLabel)},
+                      0, ColumnAlignment::fill);
+    } else {
+        rows = new LazyRows(
+            std::vector<int>(ignored.size(), rowHeight),
+            [this, ignored](int index) {
+                return ignoredRow(ignored[static_cast<std::size_t>(index)]);
+            },
+            LazyRows::Lines::none);
+        list = rows;
     }
     QScrollArea* area =
         scrolling(list, rowWidth, listMaxHeight, static_cast<int>(ignored.size()) * rowHeight);
+    if (rows) {
+        rows->follow(area);
+    }
 
     CallbackPopup* add = popups_.make(
         std::nullopt, false,

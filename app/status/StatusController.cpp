@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
@@ -28,6 +29,8 @@ StatusController::StatusController(AppStore& store, AppCatalog& catalog, Workspa
         connect(menu, &QMenu::aboutToShow, this, &StatusController::menuOpened);
         connect(menu, &QMenu::aboutToHide, this, &StatusController::menuClosed);
     }
+    qApp->installEventFilter(this);
+
     host_ = new TrayHost(&log, trayProbe, trayGracePeriod, this);
     host_->onReady = [this] { makeTrayIcon(); };
     update();
@@ -56,8 +59,18 @@ void StatusController::redrawIcon() {
 }
 
 void StatusController::rebuildMenus() {
-    const StatusMenuModel model =
+    StatusMenuModel model =
         StatusMenuModel::make(store_, catalog_, workspace_, layout_, checkingUpdates);
+    // Every change of a setting asks for this: the menus are made again only when what they
+    // show has changed, since a long action list makes many rows.
+    if (model == shown_) {
+        return;
+    }
+    if (shown_ && shown_->sameLines(model)) {
+        refillRows(*contextMenu_, *popupMenu_, *shown_, model);
+        shown_ = std::move(model);
+        return;
+    }
     StatusMenuCommands commands;
     commands.setEnabled = boundTo(this, [this](bool on) { store_.setEnabled(on); });
     commands.openSettings = boundTo(this, [this] {
@@ -71,6 +84,7 @@ void StatusController::rebuildMenus() {
     commands.quit = [] { QCoreApplication::quit(); };
     fillPlainMenu(*contextMenu_, model, commands);
     fillPopupMenu(*popupMenu_, model, commands);
+    shown_ = std::move(model);
 }
 
 void StatusController::makeTrayIcon() {
@@ -93,6 +107,16 @@ void StatusController::menuClosed() {
     tracking_ = false;
     // Rebuilt on the next turn of the event loop, never inside the menu's own handling.
     QMetaObject::invokeMethod(this, &StatusController::update, Qt::QueuedConnection);
+}
+
+bool StatusController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange) {
+        // The rows' icons are tinted from the palette: make them again.
+        shown_.reset();
+        if (!tracking_)
+            rebuildMenus();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 } // namespace kvip

@@ -5,6 +5,7 @@
 #include "kvip/platform/SystemLog.hpp"
 #include "kvip/platform/SystemTrayProbe.hpp"
 #include "kvip/platform/Workspace.hpp"
+#include "status/StatusMenuModel.hpp"
 #include "store/AppStore.hpp"
 
 #include <QIcon>
@@ -48,6 +49,9 @@ public:
     // None until a tray host is ready.
     QSystemTrayIcon* trayIcon() const { return tray_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void makeTrayIcon();
     void redrawIcon();
@@ -67,6 +71,7 @@ private:
     QString toolTip_;
     std::optional<bool> starActive_; // the state the icon was drawn for
     bool tracking_ = false;
+    std::optional<StatusMenuModel> shown_; // what the menus were made from
 };
 
 } // namespace kvip

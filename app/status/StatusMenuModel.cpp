@@ -4,6 +4,8 @@
 #include "controls/Label.hpp"
 #include "pipeline/Keyboard.hpp"
 
+#include <unordered_map>
+
 namespace kvip {
 
 QString StatusMenuModel::stateText() const {
@@ -21,16 +23,27 @@ StatusMenuModel StatusMenuModel::make(const AppStore& store, const AppCatalog& c
     StatusMenuModel model;
     model.enabled = store.enabled();
     model.checkingUpdates = checkingUpdates;
+    const QIcon dashed = dashedAppIcon();
+    // Many actions may share an application: each is looked up, and its icon made, once.
+    std::unordered_map<std::string, Row> byApplication;
+    model.rows.reserve(store.actions().size());
     for (const ShakeAction& action : store.actions()) {
-        Row row{QString::fromStdString(Keyboard::label(layout, action)), {}, dashedAppIcon()};
-        if (!action.bundleID) {
-            row.appName = QStringLiteral("Ingen");
-        } else if (const auto app = catalog.app(*action.bundleID)) {
-            row.appName = QString::fromStdString(app->name);
-            row.icon = workspace.iconForFile(app->url);
-        } else {
-            row.appName = QStringLiteral("Ikke installeret");
+        Row row{{}, QStringLiteral("Ingen"), dashed, {}};
+        if (action.bundleID) {
+            auto [known, added] = byApplication.try_emplace(*action.bundleID);
+            if (added) {
+                known->second = row;
+                if (const auto app = catalog.app(*action.bundleID)) {
+                    known->second.appName = QString::fromStdString(app->name);
+                    known->second.icon = workspace.iconForFile(app->url);
+                    known->second.iconFile = app->url;
+                } else {
+                    known->second.appName = QStringLiteral("Ikke installeret");
+                }
+            }
+            row = known->second;
         }
+        row.keyLabel = QString::fromStdString(Keyboard::label(layout, action));
         model.rows.push_back(std::move(row));
     }
     return model;

@@ -7,6 +7,7 @@
 
 #include <QIcon>
 #include <QString>
+#include <string>
 #include <vector>
 
 namespace kvip {
@@ -18,12 +19,24 @@ struct StatusMenuModel {
         QString keyLabel; // "⌥ + kvip"
         QString appName;  // the application's name, "Ingen" or "Ikke installeret"
         QIcon icon;
+        std::string iconFile; // whose icon `icon` is; empty for the dashed one
         QString accessibleText() const { return keyLabel + QStringLiteral(" → ") + appName; }
+        bool operator==(const Row& other) const {
+            return keyLabel == other.keyLabel && appName == other.appName &&
+                   iconFile == other.iconFile;
+        }
     };
 
     bool enabled = true;
     bool checkingUpdates = false;
     std::vector<Row> rows;
+
+    bool operator==(const StatusMenuModel&) const = default;
+    // The same lines around as many rows: only rows may differ.
+    bool sameLines(const StatusMenuModel& other) const {
+        return enabled == other.enabled && checkingUpdates == other.checkingUpdates &&
+               rows.size() == other.rows.size();
+    }
 
     QString stateText() const;
     QString updateText() const;

@@ -92,16 +92,35 @@ QWidget* rowView(const StatusMenuModel::Row& row, bool enabled) {
     return view;
 }
 
-void addView(QMenu& menu, QWidget* view) {
+// Deletes every action of the menu, and with each widget action its view. QMenu::clear() hands
+// each view to a window of its own first, which walks all the menu's widgets: quadratic in the
+// rows of a long action list.
+void empty(QMenu& menu) {
+    const QList<QAction*> actions = menu.actions();
+    for (auto it = actions.rbegin(); it != actions.rend(); ++it) {
+        if ((*it)->parent() == &menu) {
+            delete *it;
+        } else {
+            menu.removeAction(*it);
+        }
+    }
+}
+
+// Adds a drawn row before `before`, or at the end.
+void addView(QMenu& menu, QWidget* view, QAction* before = nullptr) {
     auto* action = new QWidgetAction(&menu);
     action->setDefaultWidget(view);
-    menu.addAction(action);
+    menu.insertAction(before, action);
 }
+
+// Where the action rows start: after the header lines and their separator.
+constexpr int plainRowsAt = 4;
+constexpr int popupRowsAt = 2;
 
 } // namespace
 
 void fillPlainMenu(QMenu& menu, const StatusMenuModel& model, const StatusMenuCommands& commands) {
-    menu.clear();
+    empty(menu);
     menu.addAction(QStringLiteral("Kvip AI"))->setEnabled(false);
     menu.addAction(model.stateText())->setEnabled(false);
     QAction* active = menu.addAction(QStringLiteral("Aktiv"));
@@ -113,16 +132,34 @@ void fillPlainMenu(QMenu& menu, const StatusMenuModel& model, const StatusMenuCo
     });
     menu.addSeparator();
     // Enabled although choosing one does nothing, so their icons keep their colours.
+    static_assert(plainRowsAt == 4); // the three lines above and their separator
     for (const StatusMenuModel::Row& row : model.rows)
         menu.addAction(row.icon, row.accessibleText());
     menu.addSeparator();
     addCommands(menu, model, commands);
 }
 
+void refillRows(QMenu& plainMenu, QMenu& popupMenu, const StatusMenuModel& before,
+                const StatusMenuModel& after) {
+    for (std::size_t i = 0; i < after.rows.size(); ++i) {
+        const StatusMenuModel::Row& row = after.rows[i];
+        if (row == before.rows[i])
+            continue;
+        const int at = static_cast<int>(i);
+        QAction* plain = plainMenu.actions().at(plainRowsAt + at);
+        plain->setIcon(row.icon);
+        plain->setText(row.accessibleText());
+        const QList<QAction*> popupActions = popupMenu.actions();
+        delete popupActions.at(popupRowsAt + at);
+        addView(popupMenu, rowView(row, after.enabled), popupActions.at(popupRowsAt + at + 1));
+    }
+}
+
 void fillPopupMenu(QMenu& menu, const StatusMenuModel& model, const StatusMenuCommands& commands) {
-    menu.clear();
+    empty(menu);
     addView(menu, headerView(model, commands, menu));
     menu.addSeparator();
+    static_assert(popupRowsAt == 2); // the header and its separator
     for (const StatusMenuModel::Row& row : model.rows)
         addView(menu, rowView(row, model.enabled));
     menu.addSeparator();

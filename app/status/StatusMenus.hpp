@@ -21,5 +21,9 @@ struct StatusMenuCommands {
 // Fill `menu` (emptied first) with one rendering of the model.
 void fillPlainMenu(QMenu& menu, const StatusMenuModel& model, const StatusMenuCommands& commands);
 void fillPopupMenu(QMenu& menu, const StatusMenuModel& model, const StatusMenuCommands& commands);
+// Brings both menus, filled from `before`, up to `after`, which has as many rows and the same
+// lines around them: each changed row is made again in its place, the others stay.
+void refillRows(QMenu& plainMenu, QMenu& popupMenu, const StatusMenuModel& before,
+                const StatusMenuModel& after);
 
 } // namespace kvip

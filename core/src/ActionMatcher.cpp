@@ -37,4 +37,19 @@ bool isDuplicate(std::int64_t index, const std::vector<ShakeAction>& actions) {
     });
 }
 
+std::vector<bool> duplicates(const std::vector<ShakeAction>& actions) {
+    // One key per combination: the modifier's raw value above 17 bits of optional key code.
+    const auto combination = [](const ShakeAction& action) {
+        const std::uint32_t key = action.keyCode ? 0x10000u | *action.keyCode : 0u;
+        return static_cast<std::uint64_t>(action.modifier) << 17 | key;
+    };
+    std::unordered_set<std::uint64_t> seen;
+    seen.reserve(actions.size());
+    std::vector<bool> flags;
+    flags.reserve(actions.size());
+    for (const ShakeAction& action : actions)
+        flags.push_back(!seen.insert(combination(action)).second);
+    return flags;
+}
+
 } // namespace kvip::ActionMatcher

@@ -89,6 +89,19 @@ void FakeWorkspace::wake() {
     }
 }
 
+ObserverToken FakeWorkspace::observeApplicationChanges(std::function<void()> handler) {
+    auto id = nextObserver_++;
+    applicationObservers.emplace(id, std::move(handler));
+    return ObserverToken{id};
+}
+
+void FakeWorkspace::applicationsChanged() {
+    auto observers = applicationObservers;
+    for (auto& [id, handler] : observers) {
+        handler();
+    }
+}
+
 std::optional<MonitorToken> FakePointerMonitors::addGlobalMonitor(std::uint64_t mask,
                                                                   GlobalHandler handler) {
     if (refuseGlobal) {

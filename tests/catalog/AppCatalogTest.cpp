@@ -161,6 +161,72 @@ TEST_F(AppCatalogTest, AppFindsListedEntriesByExactID) {
     EXPECT_EQ(catalog->app("org.example.edit"), std::nullopt); // IDs are case-sensitive
 }
 
+TEST_F(AppCatalogTest, AppFindsEveryEntryOfALongListByItsOwnID) {
+    for (int i = 0; i < 3000; ++i) {
+        const std::string id = "org.example.App" + std::to_string(i);
+        workspace.installed.push_back({id, "App " + std::to_string(2999 - i), "/" + id});
+    }
+    scan();
+    for (int i = 0; i < 3000; i += 7) {
+        const std::string id = "org.example.App" + std::to_string(i);
+        const auto found = catalog->app(id);
+        ASSERT_TRUE(found) << id;
+        EXPECT_EQ(found->bundleID, id);
+        EXPECT_EQ(found->name, "App " + std::to_string(2999 - i));
+    }
+    EXPECT_EQ(workspace.locationQueries, 0);
+}
+
+TEST_F(AppCatalogTest, BeforeTheFirstScanChangeReportsAreLeftToIt) {
+    workspace.installed = {{"a", "A", "/a.desktop"}};
+    workspace.applicationsChanged();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(catalog->apps().empty());
+    EXPECT_EQ(refreshes, 0);
+}
+
+TEST_F(AppCatalogTest, OnceFilledTheListFollowsChangesOneUpdatePerBurst) {
+    workspace.installed = {{"b", "B", "/b.desktop"}};
+    scan();
+    ASSERT_EQ(refreshes, 1);
+    const int listingsBefore = workspace.installedListings;
+
+    // A package update: many files, many reports in one turn of the event loop.
+    workspace.installed = {{"a", "A", "/a.desktop"}, {"b", "B", "/b.desktop"}};
+    for (int i = 0; i < 50; ++i) {
+        workspace.applicationsChanged();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refreshes == 2; }, 10000));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(refreshes, 2);
+    EXPECT_EQ(catalog->apps(),
+              (std::vector<InstalledApp>{{"a", "A", "/a.desktop"}, {"b", "B", "/b.desktop"}}));
+    EXPECT_EQ(catalog->app("a"), (InstalledApp{"a", "A", "/a.desktop"}));
+    // The update reads the platform's known list; it does not scan again.
+    EXPECT_EQ(workspace.installedListings, listingsBefore);
+    EXPECT_FALSE(catalog->refreshing());
+}
+
+TEST_F(AppCatalogTest, AReportDuringAnUpdateGetsOneMoreAndAnUnchangedListNoCallback) {
+    workspace.installed = {{"b", "B", "/b.desktop"}};
+    scan();
+    workspace.applicationsChanged();
+    workspace.applicationsChanged();
+    QCoreApplication::processEvents(); // the update starts with the same list ...
+    workspace.installed = {{"c", "C", "/c.desktop"}};
+    workspace.applicationsChanged(); // ... and a change arrives while it is built
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refreshes == 2; }, 10000));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(refreshes, 2);
+    EXPECT_EQ(catalog->apps(), (std::vector<InstalledApp>{{"c", "C", "/c.desktop"}}));
+}
+
 TEST_F(AppCatalogTest, AppFallsBackToTheWorkspaceWithoutAddingTheEntry) {
     workspace.locations["org.example.Mail"] = "/opt/mail/org.example.Mail.desktop";
     workspace.displayNames["/opt/mail/org.example.Mail.desktop"] = "Mail.app";

@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -138,6 +139,47 @@ TEST_F(CatalogDesktopTest, ChoosingAddsOnlyEntriesTheDesktopCanFindByID) {
         delete alert;
         delete dialog;
     }
+}
+
+// A package update writes many entries at once: the catalogue lists them all, and the platform
+// reports the burst a few times at most, not once per file.
+TEST_F(CatalogDesktopTest, ABurstOfNewEntriesIsFollowedInAFewReports) {
+    catalog->refresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refreshes == 1; }, 30000));
+    Workspace& workspace = *platform->services().workspace;
+    int reports = 0;
+    const ObserverToken token = workspace.observeApplicationChanges([&] { ++reports; });
+    constexpr int burst = 60;
+    for (int i = 0; i < burst; ++i) {
+        writeEntry(homeEntries() + QStringLiteral("/org.example.Burst%1.desktop").arg(i),
+                   QStringLiteral("Name=Burst %1\n").arg(i).toUtf8());
+    }
+    const auto lists = [&](const std::string& id) { return catalog->app(id).has_value(); };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto& apps = catalog->apps();
+            return std::count_if(apps.begin(), apps.end(), [](const InstalledApp& app) {
+                       return app.bundleID.starts_with("org.example.Burst");
+                   }) == burst;
+        },
+        60000));
+    EXPECT_TRUE(lists("org.example.Burst0"));
+    EXPECT_GE(reports, 1);
+    EXPECT_LE(reports, 5);
+    EXPECT_LE(refreshes, 1 + 5);
+
+    for (int i = 0; i < burst; ++i) {
+        QFile::remove(homeEntries() + QStringLiteral("/org.example.Burst%1.desktop").arg(i));
+    }
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::none_of(catalog->apps().begin(), catalog->apps().end(),
+                                [](const InstalledApp& app) {
+                                    return app.bundleID.starts_with("org.example.Burst");
+                                });
+        },
+        60000));
+    workspace.removeObserver(token);
 }
 
 } // namespace

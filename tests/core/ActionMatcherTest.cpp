@@ -94,6 +94,38 @@ TEST_P(DuplicateTest, OnlyEarlierEntriesCount) {
               GetParam().duplicate);
 }
 
+TEST_P(DuplicateTest, TheWholeListAtOnceAgrees) {
+    const auto& [name, actions, index, duplicate] = GetParam();
+    const std::vector<bool> flags = ActionMatcher::duplicates(actions);
+    ASSERT_EQ(flags.size(), actions.size());
+    if (index >= 0 && index < static_cast<std::int64_t>(actions.size())) {
+        EXPECT_EQ(flags[static_cast<std::size_t>(index)], duplicate);
+    }
+}
+
+// Every modifier with no letter, key code 0 (a letter, not "none") and codes far apart: the
+// one-pass answer matches the per-row rule at every index of a long list.
+TEST(Duplicates, MatchIsDuplicateAcrossALongMixedList) {
+    std::vector<ShakeAction> actions;
+    for (int i = 0; i < 3000; ++i) {
+        const auto modifier = ShakeAction::allCases[static_cast<std::size_t>(i * 7 % 4)];
+        std::optional<std::uint16_t> keyCode;
+        if (i % 5 != 0) {
+            keyCode = static_cast<std::uint16_t>(i % 3 == 0 ? 0 : (i * 131) % 65536);
+        }
+        actions.push_back(ShakeAction{modifier, keyCode, std::nullopt});
+    }
+    const std::vector<bool> flags = ActionMatcher::duplicates(actions);
+    ASSERT_EQ(flags.size(), actions.size());
+    int shown = 0;
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        EXPECT_EQ(flags[i], ActionMatcher::isDuplicate(static_cast<std::int64_t>(i), actions)) << i;
+        shown += flags[i];
+    }
+    EXPECT_GT(shown, 0);
+    EXPECT_LT(shown, 3000);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Combinations, DuplicateTest,
     testing::Values(DuplicateCase{"firstIsNever", {optionMForA, optionMForB}, 0, false},

@@ -64,7 +64,8 @@ TEST(Wake, OnlyTheEndOfSleepIsAWake) {
     LogindWakeMonitor monitor(log);
     EXPECT_TRUE(log.lines.empty());
     int wakes = 0;
-    const auto id = monitor.add([&] { ++wakes; });
+    constexpr std::uint64_t id = 1;
+    monitor.add(id, [&] { ++wakes; });
     const auto send = [&](bool sleeping) {
         QDBusMessage signal = QDBusMessage::createSignal(
             "/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep");
@@ -78,7 +79,7 @@ TEST(Wake, OnlyTheEndOfSleepIsAWake) {
     send(false);
     // The removed handler sees nothing, whereas a second observer does.
     int later = 0;
-    monitor.add([&] { ++later; });
+    monitor.add(2, [&] { ++later; });
     send(false);
     ASSERT_TRUE(test::waitUntil([&] { return later >= 1; }));
     EXPECT_EQ(wakes, 1);

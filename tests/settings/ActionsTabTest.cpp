@@ -2,6 +2,7 @@
 #include "controls/CallbackButton.hpp"
 #include "controls/CallbackPopup.hpp"
 #include "controls/LetterField.hpp"
+#include "settings/LazyRows.hpp"
 #include "settings/RowsAndColumns.hpp"
 
 #include <QFocusEvent>
@@ -63,8 +64,8 @@ protected:
                                          QStringLiteral("Modifier, handling %1").arg(row + 1));
     }
     CallbackPopup* applicationPopup(int row) {
-        return findByName<CallbackPopup>(content(),
-                                         QStringLiteral("Åbn app, handling %1").arg(row + 1));
+        return opened(findByName<CallbackPopup>(
+            content(), QStringLiteral("Åbn app, handling %1").arg(row + 1)));
     }
     int listHeight() { return content()->findChild<QScrollArea*>()->height(); }
     QMessageBox* permissionAlert() { return control<QMessageBox>("letterPermissionAlert"); }
@@ -269,6 +270,64 @@ TEST_F(ActionsTab, RemovingARowEndsTheEditFirst) {
     findByName<CallbackButton>(content(), QStringLiteral("Fjern handling 1"))->click();
     EXPECT_EQ(actionsAtFocusOut, std::optional<std::size_t>(2));
     EXPECT_EQ(store->actions(), (std::vector<ShakeAction>{action(Modifier::option)}));
+}
+
+// A list far longer than the window: only the rows near the visible part exist, and wherever
+// the list is scrolled they show their own actions at their own places.
+TEST_F(ActionsTab, ALongListShowsTheRightRowsWhereverItIsScrolled) {
+    constexpr int count = 2000;
+    std::vector<ShakeAction> actions;
+    for (int i = 0; i < count; ++i) {
+        // Four plain rows, then every row repeats an earlier combination: duplicates are taller.
+        actions.push_back(action(ShakeAction::allCases[static_cast<std::size_t>(i % 4)]));
+    }
+    actions[count - 1] = action(Modifier::control, 46); // M, the only letter
+    store->setActions(actions);
+    settings().show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(settings().window()));
+    auto* area = content()->findChild<QScrollArea*>();
+    auto* rows = area->widget()->findChild<LazyRows*>();
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->count(), count);
+    const auto built = [&] {
+        return content()->findChildren<QWidget*>(QStringLiteral("actionRow"));
+    };
+    EXPECT_LT(built().size(), 30);
+    EXPECT_NE(modifierPopup(0), nullptr);
+    EXPECT_EQ(modifierPopup(count - 1), nullptr);
+    // The first four and the last rows of 50, the others of 76, with a line between each two.
+    const int line = rows->top(1) - 50;
+    EXPECT_EQ(rows->sizeHint().height(), 5 * 50 + (count - 5) * 76 + (count - 1) * line);
+
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_LT(built().size(), 30);
+    EXPECT_EQ(modifierPopup(0), nullptr);
+    ASSERT_NE(modifierPopup(count - 1), nullptr);
+    EXPECT_EQ(modifierPopup(count - 1)->currentText(), QStringLiteral("⌃ Control"));
+    EXPECT_EQ(modifierPopup(count - 2)->currentText(), QStringLiteral("⌘ Command"));
+    QWidget* last = modifierPopup(count - 1);
+    while (last && last->objectName() != QStringLiteral("actionRow")) {
+        last = last->parentWidget();
+    }
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->geometry().top(), rows->top(count - 1));
+    EXPECT_EQ(last->findChild<LetterField*>()->text(), QStringLiteral("M"));
+    EXPECT_TRUE(last->findChild<QLabel*>(QStringLiteral("duplicateWarning"))->isHidden());
+    QWidget* before = modifierPopup(count - 2)->parentWidget();
+    while (before->objectName() != QStringLiteral("actionRow")) {
+        before = before->parentWidget();
+    }
+    EXPECT_FALSE(before->findChild<QLabel*>(QStringLiteral("duplicateWarning"))->isHidden());
+
+    // A change far down reaches the rows there at once: control + M again, one row up.
+    choose(modifierPopup(count - 2), 3);
+    LetterField* field = before->findChild<LetterField*>();
+    field->setText(QStringLiteral("M"));
+    emit field->textEdited(field->text());
+    EXPECT_EQ(store->actions()[count - 2], action(Modifier::control, 46));
+    EXPECT_FALSE(last->findChild<QLabel*>(QStringLiteral("duplicateWarning"))->isHidden());
+    EXPECT_EQ(last->geometry().height(), 76);
 }
 
 class LetterPermission : public ActionsTab {

@@ -32,11 +32,15 @@ protected:
         platform.workspace.running = {runningApp("org.gnome.Notes", "Notes"),
                                       runningApp("mail", "Mail")};
     }
-    CallbackPopup* popup(const std::optional<std::string>& selected, bool includeNone) {
+    // The pop-up as made, before anyone opens it.
+    CallbackPopup* closedPopup(const std::optional<std::string>& selected, bool includeNone) {
         made_.reset(settings().findChild<ApplicationPopups*>()->make(
             selected, includeNone,
             [this](std::optional<std::string> chosen) { reported.push_back(chosen); }));
         return made_.get();
+    }
+    CallbackPopup* popup(const std::optional<std::string>& selected, bool includeNone) {
+        return opened(closedPopup(selected, includeNone));
     }
     std::vector<std::optional<std::string>> reported;
 
@@ -57,6 +61,29 @@ TEST_F(ApplicationPopup, OffersNoneTheApplicationsByNameAndOther) {
     EXPECT_EQ(platform.workspace.iconRequests,
               (std::vector<std::string>{"/usr/share/applications/mail.desktop",
                                         "/usr/share/applications/org.gnome.Notes.desktop"}));
+}
+
+// Until opened a pop-up shows its current value and asks neither the catalogue for its offer
+// nor the workspace for icons: a tab of many rows over thousands of entries builds at once.
+TEST_F(ApplicationPopup, ListsTheOfferOnlyOnceOpened) {
+    CallbackPopup* menu = closedPopup("org.gnome.Notes", true);
+    EXPECT_EQ(items(menu), (std::vector<Item>{{"Ingen", QVariant()},
+                                              {"Notes", "org.gnome.Notes"},
+                                              {"", QVariant()},
+                                              {"Andet…", "__other__"}}));
+    EXPECT_EQ(menu->currentIndex(), 1);
+    EXPECT_EQ(platform.workspace.iconRequests.size(), 1u); // the current value's only
+
+    menu->showPopup();
+    EXPECT_EQ(items(menu), (std::vector<Item>{{"Ingen", QVariant()},
+                                              {"Mail", "mail"},
+                                              {"Notes", "org.gnome.Notes"},
+                                              {"", QVariant()},
+                                              {"Andet…", "__other__"}}));
+    EXPECT_EQ(menu->currentText(), QStringLiteral("Notes"));
+    EXPECT_EQ(platform.workspace.iconRequests.size(), 3u);
+    menu->hidePopup();
+    EXPECT_TRUE(reported.empty()) << "filling the list is no choice";
 }
 
 TEST_F(ApplicationPopup, WithoutNoneStartsWithThePlaceholderAndLeavesIgnoredAppsOut) {

@@ -51,7 +51,8 @@ TEST_F(GlyphCoverage, EveryTextOfEveryTabRendersWithoutMissingGlyphs) {
         for (QAbstractButton* button : content()->findChildren<QAbstractButton*>()) {
             texts.emplace_back(button->text(), button->font());
         }
-        for (QComboBox* popup : content()->findChildren<QComboBox*>()) {
+        for (CallbackPopup* popup : content()->findChildren<CallbackPopup*>()) {
+            opened(popup);
             for (int i = 0; i < popup->count(); ++i) {
                 texts.emplace_back(popup->itemText(i), popup->font());
             }

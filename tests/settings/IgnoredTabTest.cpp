@@ -4,6 +4,7 @@
 
 #include <QFileDialog>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 namespace kvip::testing {
@@ -23,7 +24,8 @@ protected:
     void open() { settingsOnTab(SettingsController::ignoredTab); }
     int listHeight() { return content()->findChild<QScrollArea*>()->height(); }
     CallbackPopup* addPopup() {
-        return findByName<CallbackPopup>(content(), QStringLiteral("Tilføj app til Ignorér"));
+        return opened(
+            findByName<CallbackPopup>(content(), QStringLiteral("Tilføj app til Ignorér")));
     }
     QStringList removeLabels() {
         QStringList labels;
@@ -35,6 +37,33 @@ protected:
         return labels;
     }
 };
+
+// A long list: only the rows near the visible part are made (and looked up), and scrolled to
+// the end the rows there name their own applications.
+TEST_F(IgnoredTab, ALongListMakesOnlyTheRowsInSight) {
+    std::vector<std::string> ignored;
+    for (int i = 0; i < 3000; ++i) {
+        ignored.push_back("org.example.Ignored" + std::to_string(i));
+    }
+    store->setIgnoredBundleIDs(ignored);
+    const int queriesBefore = platform.workspace.locationQueries;
+    settings().show();
+    open();
+    EXPECT_LT(removeLabels().size(), 30);
+    EXPECT_LT(platform.workspace.locationQueries - queriesBefore, 60);
+    EXPECT_TRUE(removeLabels().contains("Fjern org.example.Ignored0 fra Ignorér"));
+    EXPECT_EQ(listHeight(), 236);
+
+    QScrollBar* bar = content()->findChild<QScrollArea*>()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QStringList shown = removeLabels();
+    EXPECT_LT(shown.size(), 30);
+    EXPECT_TRUE(shown.contains("Fjern org.example.Ignored2999 fra Ignorér"));
+    EXPECT_FALSE(shown.contains("Fjern org.example.Ignored0 fra Ignorér"));
+    EXPECT_NE(findLabel(content(), QStringLiteral("org.example.Ignored2999 (ikke installeret)")),
+              nullptr);
+}
 
 TEST_F(IgnoredTab, EmptyListSaysSoInA48High) {
     open();

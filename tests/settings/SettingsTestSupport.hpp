@@ -7,6 +7,7 @@
 #include "controls/CallbackPopup.hpp"
 #include "kvip/fakes/FakePlatform.hpp"
 #include "kvip/testsupport/Wait.hpp"
+#include "settings/ApplicationPopup.hpp"
 #include "settings/SettingsController.hpp"
 #include "store/AppStore.hpp"
 
@@ -44,8 +45,17 @@ template <typename T> T* findByText(const QWidget* root, const QString& text) {
     return nullptr;
 }
 
-// What a user's pick of an item delivers.
+// An application pop-up as the user sees it once opened: with every offered application.
+inline CallbackPopup* opened(CallbackPopup* popup) {
+    if (auto* applications = qobject_cast<ApplicationPopup*>(popup)) {
+        applications->offerAll();
+    }
+    return popup;
+}
+
+// What a user's pick of an item delivers (from the opened pop-up).
 inline void choose(CallbackPopup* popup, int index) {
+    opened(popup);
     popup->setCurrentIndex(index);
     emit popup->activated(index);
 }

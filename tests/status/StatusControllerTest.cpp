@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QTest>
 #include <QWidgetAction>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using kvip::testing::waitUntil;
@@ -225,6 +226,44 @@ TEST_F(StatusControllerTest, TheSwitchTurnsDetectionOffAndClosesTheMenu) {
     EXPECT_FALSE(view(popup(), 0)->findChild<CallbackSwitch*>()->isOn());
     EXPECT_NE(view(popup(), 2)->graphicsEffect(), nullptr);
     EXPECT_EQ(controller.toolTip(), "Kvip AI · Slået fra");
+}
+
+// A long action list: the rows follow the list, each application is looked up once however many
+// actions share it, and a change of a setting the menu does not show makes nothing again.
+TEST_F(StatusControllerTest, ALongListIsBuiltOnceAndOnlyChangesMakeItAgain) {
+    std::vector<ShakeAction> actions(
+        3000, ShakeAction{ShakeAction::Modifier::option, std::nullopt, claudeID});
+    actions.back() = ShakeAction{ShakeAction::Modifier::command, std::nullopt, std::nullopt};
+    store.setActions(actions);
+    EXPECT_EQ(std::count(platform.workspace.iconRequests.begin(),
+                         platform.workspace.iconRequests.end(), claudeEntry),
+              1);
+    ASSERT_EQ(popup().actions().size(), 3000u + 6);
+    EXPECT_EQ(view(popup(), 2)->accessibleName(), "⌥ + kvip → Claude");
+    EXPECT_EQ(view(popup(), 3001)->accessibleName(), "⌘ + kvip → Ingen");
+
+    QAction* const firstPopup = popup().actions().first();
+    QAction* const firstPlain = plain().actions().first();
+    store.setTimeWindow(1.5);
+    EXPECT_EQ(popup().actions().first(), firstPopup);
+    EXPECT_EQ(plain().actions().first(), firstPlain);
+
+    // One row changed: that row is made again in its place, the others stay as they are.
+    QWidget* const untouched = view(popup(), 2);
+    store.editActions([](std::vector<ShakeAction>& list) { list[10].bundleID = std::nullopt; });
+    EXPECT_EQ(popup().actions().first(), firstPopup);
+    EXPECT_EQ(view(popup(), 2), untouched);
+    EXPECT_EQ(view(popup(), 12)->accessibleName(), "⌥ + kvip → Ingen");
+    EXPECT_EQ(view(popup(), 13)->accessibleName(), "⌥ + kvip → Claude");
+    EXPECT_EQ(plain().actions().at(14)->text(), "⌥ + kvip → Ingen");
+    EXPECT_EQ(popup().actions().size(), 3000 + 6);
+
+    actions.pop_back();
+    store.setActions(actions);
+    EXPECT_NE(popup().actions().first(), firstPopup);
+    ASSERT_EQ(popup().actions().size(), 2999u + 6);
+    EXPECT_EQ(outline(plain()).mid(3004),
+              (QStringList{"Indstillinger…", "Søg efter opdateringer…", "Afslut Kvip AI"}));
 }
 
 TEST_F(StatusControllerTest, CommandsReachTheirCallbacks) {

@@ -18,5 +18,7 @@ std::optional<ShakeAction> match(const std::vector<ShakeAction>& actions,
 
 // True when an earlier action has the same modifier and the same letter.
 bool isDuplicate(std::int64_t index, const std::vector<ShakeAction>& actions);
+// isDuplicate for every index at once, in one pass over the list.
+std::vector<bool> duplicates(const std::vector<ShakeAction>& actions);
 
 } // namespace kvip::ActionMatcher

@@ -80,15 +80,22 @@ public:
     // Opens a URL with the system's handler for its scheme; the result is not read.
     virtual void openURL(const std::string& url) = 0;
 
-    // Every application the desktop would show, first copy in precedence order winning.
-    // May run on any thread.
+    // Every application the desktop would show, first copy in precedence order winning, read
+    // afresh. May run on any thread.
     virtual std::vector<DesktopApplication> installedApplications() = 0;
+    // The same list as the platform last read it, without reading it again: after a report
+    // of observeApplicationChanges, the changed state. May run on any thread.
+    virtual std::vector<DesktopApplication> knownApplications() = 0;
     // The ID of an application entry file, when it is a valid application entry in a folder
     // where entries are looked up; none otherwise.
     virtual std::optional<std::string> applicationIDForFile(const std::string& path) = 0;
 
     // `handler` runs on the main thread each time the computer wakes from sleep.
     virtual ObserverToken observeWake(std::function<void()> handler) = 0;
+    // `handler` runs on the main thread once the installed applications have changed and
+    // knownApplications() lists the new state; a burst of changes is reported once.
+    virtual ObserverToken observeApplicationChanges(std::function<void()> handler) = 0;
+    // Ends either kind of observation.
     virtual void removeObserver(ObserverToken token) = 0;
     virtual bool reduceMotion() = 0;
 };

@@ -10,6 +10,10 @@ namespace kvip {
 
 namespace {
 
+// How long GIO's change reports must pause before a scan. GIO reports once until the next
+// listing, so during a long burst this spaces the scans by a scan's time and this pause.
+constexpr guint quietPeriodMs = 250;
+
 // The rank of the applications folder holding `path`: 0 for the data home, then each data dir.
 std::size_t folderRank(const std::vector<std::string>& folders, const std::string& path) {
     for (std::size_t rank = 0; rank < folders.size(); ++rank)
@@ -59,7 +63,8 @@ DesktopEntryIndex::Snapshot::find(const std::unordered_map<std::string, std::siz
     return found == map.end() ? nullptr : entries[found->second].get();
 }
 
-DesktopEntryIndex::DesktopEntryIndex() {
+DesktopEntryIndex::DesktopEntryIndex(std::function<void()> onScanned)
+    : onScanned_(std::move(onScanned)) {
     monitor_ = g_app_info_monitor_get();
     changedHandler_ =
         g_signal_connect(monitor_, "changed", G_CALLBACK(&DesktopEntryIndex::onChanged), this);
@@ -68,17 +73,46 @@ DesktopEntryIndex::DesktopEntryIndex() {
 
 DesktopEntryIndex::~DesktopEntryIndex() {
     g_signal_handler_disconnect(monitor_, changedHandler_);
+    if (quietTimer_)
+        g_source_remove(quietTimer_);
     g_object_unref(monitor_);
     {
         std::lock_guard lock(mutex_);
         scanAgain_ = false;
+        stopping_ = true;
     }
+    published_.notify_all();
     if (worker_.joinable())
         worker_.join();
 }
 
 void DesktopEntryIndex::onChanged(GAppInfoMonitor*, gpointer self) {
-    static_cast<DesktopEntryIndex*>(self)->scanInBackground();
+    static_cast<DesktopEntryIndex*>(self)->changeReported();
+}
+
+void DesktopEntryIndex::changeReported() {
+    if (quietTimer_)
+        g_source_remove(quietTimer_);
+    quietTimer_ = g_timeout_add(quietPeriodMs, &quietPeriodOver, this);
+    {
+        std::lock_guard lock(mutex_);
+        changePending_ = true;
+    }
+    published_.notify_all();
+}
+
+gboolean DesktopEntryIndex::quietPeriodOver(gpointer self) {
+    auto* index = static_cast<DesktopEntryIndex*>(self);
+    index->quietTimer_ = 0;
+    index->scanInBackground();
+    return G_SOURCE_REMOVE;
+}
+
+std::shared_ptr<const DesktopEntryIndex::Snapshot> DesktopEntryIndex::scanCounted() {
+    ++scansRunning_;
+    auto snapshot = scanAll();
+    --scansRunning_;
+    return snapshot;
 }
 
 void DesktopEntryIndex::scanInBackground() {
@@ -95,15 +129,20 @@ void DesktopEntryIndex::scanInBackground() {
         std::unique_lock lock(mutex_);
         do {
             scanAgain_ = false;
+            changePending_ = false;
             lock.unlock();
-            auto snapshot = scanAll();
+            publish(scanCounted());
             lock.lock();
-            // The old snapshot is released after the lock: freeing it takes a while.
-            snapshot = std::exchange(current_, std::move(snapshot));
-            published_.notify_all();
-            lock.unlock();
-            snapshot.reset();
-            lock.lock();
+            // Told only once the changes have stopped: a report within the quiet period means
+            // another scan follows, which tells instead. So a burst is told once.
+            const auto stillChanging = [this] { return stopping_ || scanAgain_ || changePending_; };
+            if (!published_.wait_for(lock, std::chrono::milliseconds(quietPeriodMs),
+                                     stillChanging) &&
+                onScanned_) {
+                lock.unlock();
+                onScanned_();
+                lock.lock();
+            }
         } while (scanAgain_);
         scanning_ = false;
     });
@@ -124,34 +163,31 @@ std::shared_ptr<const DesktopEntryIndex::Snapshot> DesktopEntryIndex::snapshot()
 }
 
 std::shared_ptr<const DesktopEntryIndex::Snapshot> DesktopEntryIndex::rescan() {
-    auto snapshot = scanAll();
+    auto snapshot = scanCounted();
     publish(snapshot);
     return snapshot;
+}
+
+std::shared_ptr<const DesktopEntryIndex::Snapshot> DesktopEntryIndex::known() {
+    std::lock_guard lock(mutex_);
+    return current_;
 }
 
 std::shared_ptr<const DesktopEntry> DesktopEntryIndex::entry(const std::string& id) {
     if (id.empty())
         return nullptr;
-    std::shared_ptr<const Snapshot> known;
-    {
-        std::lock_guard lock(mutex_);
-        known = current_;
-    }
-    if (known) {
+    if (const auto known = this->known()) {
         if (const auto found = known->byID.find(id); found != known->byID.end())
             return known->entries[found->second];
+        if (scansRunning_ > 0)
+            return nullptr;
     }
     glib::Object<GDesktopAppInfo> info(g_desktop_app_info_new((id + ".desktop").c_str()));
     return info ? DesktopEntry::from(info.get(), id) : nullptr;
 }
 
 std::shared_ptr<const DesktopEntry> DesktopEntryIndex::entryAt(const std::string& path) {
-    std::shared_ptr<const Snapshot> known;
-    {
-        std::lock_guard lock(mutex_);
-        known = current_;
-    }
-    if (known) {
+    if (const auto known = this->known()) {
         if (const auto found = known->byPath.find(path); found != known->byPath.end())
             return known->entries[found->second];
     }

@@ -2,7 +2,10 @@
 
 #include "DesktopEntry.hpp"
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,7 +18,8 @@ namespace kvip {
 // Every desktop entry GIO resolves, kept as an immutable snapshot that lookups read without
 // touching GIO. GIO serialises its scans and lookups behind one global lock, so a lookup made
 // while anything scans would otherwise wait for the whole scan (up to several hundred ms).
-// A new snapshot is scanned in the background when GIO reports a change.
+// A new snapshot is scanned in the background once GIO's change reports have been quiet for a
+// moment, so a burst of changes (a package update) costs one scan, not one per file.
 class DesktopEntryIndex {
 public:
     struct Snapshot {
@@ -31,14 +35,17 @@ public:
     };
 
     // Make on the thread that runs the GLib main context (the Qt main thread): GIO's change
-    // monitor reports there. Starts the first scan in the background.
-    DesktopEntryIndex();
+    // monitor reports there. Starts the first scan in the background. `onScanned` runs on the
+    // scanning thread once a background scan has been published and no change has been
+    // reported for a quiet period after it: once per burst of changes.
+    explicit DesktopEntryIndex(std::function<void()> onScanned = {});
     ~DesktopEntryIndex();
     DesktopEntryIndex(const DesktopEntryIndex&) = delete;
     DesktopEntryIndex& operator=(const DesktopEntryIndex&) = delete;
 
     // The entry with this ID, or null. Known IDs never wait for a scan; an ID the snapshot
-    // lacks (or any ID before the first snapshot) is asked of GIO directly.
+    // lacks (or any ID before the first snapshot) is asked of GIO directly, unless a scan is
+    // under way: GIO would make the caller wait for it, and its snapshot will tell.
     std::shared_ptr<const DesktopEntry> entry(const std::string& id);
     // The entry read from the file at `path` (the winning entry when GIO resolves an ID to
     // it), or null when the file is no valid application entry.
@@ -50,17 +57,26 @@ public:
 
 private:
     static void onChanged(GAppInfoMonitor*, gpointer self);
+    static gboolean quietPeriodOver(gpointer self);
+    void changeReported();
     void scanInBackground();
+    std::shared_ptr<const Snapshot> scanCounted();
     void publish(std::shared_ptr<const Snapshot> snapshot);
+    std::shared_ptr<const Snapshot> known();
 
     std::mutex mutex_;
     std::condition_variable published_;
     std::shared_ptr<const Snapshot> current_;
     bool scanning_ = false;
     bool scanAgain_ = false;
+    bool changePending_ = false; // reported since the last scan started
+    bool stopping_ = false;
     std::thread worker_;
+    std::atomic<int> scansRunning_ = 0;
+    std::function<void()> onScanned_;
     GAppInfoMonitor* monitor_ = nullptr;
     gulong changedHandler_ = 0;
+    guint quietTimer_ = 0; // the pending scan after a change, on the main context
 };
 
 } // namespace kvip

@@ -22,6 +22,14 @@ void later(std::function<void()> work) {
     QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
 }
 
+std::vector<DesktopApplication> shownApplications(const DesktopEntryIndex::Snapshot& snapshot) {
+    std::vector<DesktopApplication> applications;
+    for (const auto& entry : snapshot.entries)
+        if (entry->shown)
+            applications.push_back(DesktopApplication{entry->id, entry->name, entry->path});
+    return applications;
+}
+
 bool sameFile(const std::string& a, const std::string& b) {
     glib::String first(g_canonicalize_filename(a.c_str(), nullptr));
     glib::String second(g_canonicalize_filename(b.c_str(), nullptr));
@@ -63,7 +71,10 @@ void launchFinished(GObject* source, GAsyncResult* result, gpointer data) {
 } // namespace
 
 LinuxWorkspace::LinuxWorkspace(x11::XConnection& x, SystemLog& log)
-    : x_(x), log_(log), windows_(x), ownership_(windows_, entries_, *launches_), active_(windows_),
+    : x_(x), log_(log), windows_(x), entries_([observers = std::weak_ptr(applicationObservers_)] {
+          later([observers] { reportApplicationChanges(observers); });
+      }),
+      ownership_(windows_, entries_, *launches_), active_(windows_),
       launchFocus_(
           windows_, ownership_,
           [this](const WindowFacts& window, std::uint32_t time) { activate(window, time); }),
@@ -267,12 +278,11 @@ void LinuxWorkspace::openURL(const std::string& url) {
 }
 
 std::vector<DesktopApplication> LinuxWorkspace::installedApplications() {
-    const auto snapshot = entries_.rescan();
-    std::vector<DesktopApplication> applications;
-    for (const auto& entry : snapshot->entries)
-        if (entry->shown)
-            applications.push_back(DesktopApplication{entry->id, entry->name, entry->path});
-    return applications;
+    return shownApplications(*entries_.rescan());
+}
+
+std::vector<DesktopApplication> LinuxWorkspace::knownApplications() {
+    return shownApplications(*entries_.snapshot());
 }
 
 std::optional<std::string> LinuxWorkspace::applicationIDForFile(const std::string& path) {
@@ -287,7 +297,35 @@ std::optional<std::string> LinuxWorkspace::applicationIDForFile(const std::strin
 }
 
 ObserverToken LinuxWorkspace::observeWake(std::function<void()> handler) {
-    return ObserverToken{wake_.add(std::move(handler))};
+    const std::uint64_t id = nextObserver_++;
+    wake_.add(id, std::move(handler));
+    return ObserverToken{id};
+}
+
+ObserverToken LinuxWorkspace::observeApplicationChanges(std::function<void()> handler) {
+    const std::uint64_t id = nextObserver_++;
+    applicationObservers_->emplace(id, std::move(handler));
+    return ObserverToken{id};
+}
+
+void LinuxWorkspace::removeObserver(ObserverToken token) {
+    wake_.remove(token.id);
+    applicationObservers_->erase(token.id);
+}
+
+void LinuxWorkspace::reportApplicationChanges(const std::weak_ptr<Observers>& observers) {
+    // A handler may end observations, its own included, while the report runs.
+    for (std::uint64_t id = 0;;) {
+        const auto current = observers.lock();
+        if (!current)
+            return;
+        const auto next = current->upper_bound(id);
+        if (next == current->end())
+            return;
+        id = next->first;
+        const auto handler = next->second;
+        handler();
+    }
 }
 
 } // namespace kvip

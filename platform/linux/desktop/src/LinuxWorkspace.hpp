@@ -11,6 +11,7 @@
 #include "kvip/platform/SystemLog.hpp"
 #include "kvip/platform/Workspace.hpp"
 
+#include <map>
 #include <memory>
 
 namespace kvip {
@@ -32,9 +33,11 @@ public:
     std::string displayName(const std::string& path) override;
     void openURL(const std::string& url) override;
     std::vector<DesktopApplication> installedApplications() override;
+    std::vector<DesktopApplication> knownApplications() override;
     std::optional<std::string> applicationIDForFile(const std::string& path) override;
     ObserverToken observeWake(std::function<void()> handler) override;
-    void removeObserver(ObserverToken token) override { wake_.remove(token.id); }
+    ObserverToken observeApplicationChanges(std::function<void()> handler) override;
+    void removeObserver(ObserverToken token) override;
     bool reduceMotion() override { return motion_.reduceMotion(); }
 
 private:
@@ -46,9 +49,16 @@ private:
     void activate(const WindowFacts& window, std::uint32_t time);
     void launch(const std::shared_ptr<const DesktopEntry>& entry, OpenCompletion completion);
 
+    using Observers = std::map<std::uint64_t, std::function<void()>>;
+    // Runs every observer of application changes; on the main thread, when the workspace
+    // still exists.
+    static void reportApplicationChanges(const std::weak_ptr<Observers>& observers);
+
     x11::XConnection& x_;
     SystemLog& log_;
     EwmhWindows windows_;
+    std::uint64_t nextObserver_ = 1;
+    std::shared_ptr<Observers> applicationObservers_ = std::make_shared<Observers>();
     DesktopEntryIndex entries_;
     std::shared_ptr<LaunchRecords> launches_ = std::make_shared<LaunchRecords>();
     WindowOwnership ownership_;

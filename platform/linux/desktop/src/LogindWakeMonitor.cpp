@@ -20,11 +20,6 @@ LogindWakeMonitor::LogindWakeMonitor(SystemLog& log) {
                 bus.lastError().message().toStdString());
 }
 
-std::uint64_t LogindWakeMonitor::add(std::function<void()> handler) {
-    handlers_.emplace(nextID_, std::move(handler));
-    return nextID_++;
-}
-
 void LogindWakeMonitor::prepareForSleep(bool sleeping) {
     if (sleeping)
         return;

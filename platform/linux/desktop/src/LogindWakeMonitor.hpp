@@ -17,7 +17,9 @@ public:
     // Without a system bus there are no wake notifications; that is logged once, here.
     explicit LogindWakeMonitor(SystemLog& log);
 
-    std::uint64_t add(std::function<void()> handler);
+    void add(std::uint64_t id, std::function<void()> handler) {
+        handlers_.emplace(id, std::move(handler));
+    }
     void remove(std::uint64_t id) { handlers_.erase(id); }
 
 private Q_SLOTS:
@@ -25,7 +27,6 @@ private Q_SLOTS:
 
 private:
     std::map<std::uint64_t, std::function<void()>> handlers_;
-    std::uint64_t nextID_ = 1;
 };
 
 } // namespace kvip

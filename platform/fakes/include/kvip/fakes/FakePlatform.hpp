@@ -50,6 +50,8 @@ public:
     bool reduceMotionFlag = false;
     int locationQueries = 0;
     std::map<std::uint64_t, std::function<void()>> wakeObservers;
+    std::map<std::uint64_t, std::function<void()>> applicationObservers;
+    int installedListings = 0; // calls of installedApplications()
 
     std::optional<std::string>
     frontmostBundleID(const std::vector<std::string>& preferred) override;
@@ -61,14 +63,24 @@ public:
     QIcon iconForFile(const std::string& path) override;
     std::string displayName(const std::string& path) override;
     void openURL(const std::string& url) override { openedURLs.push_back(url); }
-    std::vector<DesktopApplication> installedApplications() override { return installed; }
+    std::vector<DesktopApplication> installedApplications() override {
+        ++installedListings;
+        return installed;
+    }
+    std::vector<DesktopApplication> knownApplications() override { return installed; }
     std::optional<std::string> applicationIDForFile(const std::string& path) override;
     ObserverToken observeWake(std::function<void()> handler) override;
-    void removeObserver(ObserverToken token) override { wakeObservers.erase(token.id); }
+    ObserverToken observeApplicationChanges(std::function<void()> handler) override;
+    void removeObserver(ObserverToken token) override {
+        wakeObservers.erase(token.id);
+        applicationObservers.erase(token.id);
+    }
     bool reduceMotion() override { return reduceMotionFlag; }
 
     // Runs every wake observer, as the system does after sleep.
     void wake();
+    // Reports a change of `installed` to every observer, as the platform does after a burst.
+    void applicationsChanged();
 
 private:
     std::uint64_t nextObserver_ = 1;
