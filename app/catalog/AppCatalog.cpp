@@ -41,8 +41,8 @@ std::string baseNameWithoutExtension(const std::string& location) {
 
 AppCatalog::AppCatalog(Workspace& workspace, QObject* parent)
     : QObject(parent), workspace_(workspace) {
-    changes_ = workspace_.observeApplicationChanges(
-        boundTo(this, [this] { applicationsChanged(); }));
+    changes_ =
+        workspace_.observeApplicationChanges(boundTo(this, [this] { applicationsChanged(); }));
 }
 
 AppCatalog::~AppCatalog() {

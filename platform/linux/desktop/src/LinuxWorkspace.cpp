@@ -71,9 +71,9 @@ void launchFinished(GObject* source, GAsyncResult* result, gpointer data) {
 } // namespace
 
 LinuxWorkspace::LinuxWorkspace(x11::XConnection& x, SystemLog& log)
-    : x_(x), log_(log), windows_(x), entries_([observers = std::weak_ptr(applicationObservers_)] {
-          later([observers] { reportApplicationChanges(observers); });
-      }),
+    : x_(x), log_(log), windows_(x),
+      entries_(
+          [report = boundTo(lifetime_, [this] { reportApplicationChanges(); })] { later(report); }),
       ownership_(windows_, entries_, *launches_), active_(windows_),
       launchFocus_(
           windows_, ownership_,
@@ -304,23 +304,20 @@ ObserverToken LinuxWorkspace::observeWake(std::function<void()> handler) {
 
 ObserverToken LinuxWorkspace::observeApplicationChanges(std::function<void()> handler) {
     const std::uint64_t id = nextObserver_++;
-    applicationObservers_->emplace(id, std::move(handler));
+    applicationObservers_.emplace(id, std::move(handler));
     return ObserverToken{id};
 }
 
 void LinuxWorkspace::removeObserver(ObserverToken token) {
     wake_.remove(token.id);
-    applicationObservers_->erase(token.id);
+    applicationObservers_.erase(token.id);
 }
 
-void LinuxWorkspace::reportApplicationChanges(const std::weak_ptr<Observers>& observers) {
+void LinuxWorkspace::reportApplicationChanges() {
     // A handler may end observations, its own included, while the report runs.
     for (std::uint64_t id = 0;;) {
-        const auto current = observers.lock();
-        if (!current)
-            return;
-        const auto next = current->upper_bound(id);
-        if (next == current->end())
+        const auto next = applicationObservers_.upper_bound(id);
+        if (next == applicationObservers_.end())
             return;
         id = next->first;
         const auto handler = next->second;

@@ -8,6 +8,7 @@
 #include "LogindWakeMonitor.hpp"
 #include "ReduceMotionSetting.hpp"
 #include "WindowOwnership.hpp"
+#include "kvip/core/Lifetime.hpp"
 #include "kvip/platform/SystemLog.hpp"
 #include "kvip/platform/Workspace.hpp"
 
@@ -49,16 +50,16 @@ private:
     void activate(const WindowFacts& window, std::uint32_t time);
     void launch(const std::shared_ptr<const DesktopEntry>& entry, OpenCompletion completion);
 
-    using Observers = std::map<std::uint64_t, std::function<void()>>;
-    // Runs every observer of application changes; on the main thread, when the workspace
-    // still exists.
-    static void reportApplicationChanges(const std::weak_ptr<Observers>& observers);
+    // Runs every observer of application changes, on the main thread.
+    void reportApplicationChanges();
 
     x11::XConnection& x_;
     SystemLog& log_;
     EwmhWindows windows_;
     std::uint64_t nextObserver_ = 1;
-    std::shared_ptr<Observers> applicationObservers_ = std::make_shared<Observers>();
+    std::map<std::uint64_t, std::function<void()>> applicationObservers_;
+    // Ends the index's change reports that are still on their way to the main thread.
+    Lifetime lifetime_;
     DesktopEntryIndex entries_;
     std::shared_ptr<LaunchRecords> launches_ = std::make_shared<LaunchRecords>();
     WindowOwnership ownership_;
