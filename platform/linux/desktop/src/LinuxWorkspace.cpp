@@ -1,11 +1,7 @@
 #include "LinuxWorkspace.hpp"
 
-#include "GioIcons.hpp"
 #include "StartupLaunchContext.hpp"
-#include "XdgPaths.hpp"
 
-#include <QCoreApplication>
-#include <QMetaObject>
 #include <map>
 
 namespace kvip {
@@ -14,17 +10,6 @@ namespace {
 
 PlatformError fromGError(const GError* error) {
     return PlatformError{g_quark_to_string(error->domain), error->code, error->message};
-}
-
-// Runs `work` on the main thread on a later turn of the event loop.
-void later(std::function<void()> work) {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
-}
-
-bool sameFile(const std::string& a, const std::string& b) {
-    glib::String first(g_canonicalize_filename(a.c_str(), nullptr));
-    glib::String second(g_canonicalize_filename(b.c_str(), nullptr));
-    return g_strcmp0(first.get(), second.get()) == 0;
 }
 
 // What one launch needs until GIO reports back.
@@ -62,14 +47,8 @@ void launchFinished(GObject* source, GAsyncResult* result, gpointer data) {
 } // namespace
 
 LinuxWorkspace::LinuxWorkspace(x11::XConnection& x, SystemLog& log)
-    : x_(x), log_(log), windows_(x), ownership_(windows_, entries_, *launches_), active_(windows_),
-      wake_(log) {
-    icons::useFallbackThemeWhenBare();
-}
-
-RunningApplication LinuxWorkspace::record(const DesktopEntry& entry) const {
-    return RunningApplication{entry.id, entry.path, ActivationPolicy::regular, entry.name, false};
-}
+    : GioWorkspace(log), x_(x), windows_(x), ownership_(windows_, entries_, *launches_),
+      active_(windows_) {}
 
 std::optional<std::string>
 LinuxWorkspace::frontmostBundleID(const std::vector<std::string>& preferred) {
@@ -134,11 +113,6 @@ std::vector<RunningApplication> LinuxWorkspace::runningApplications(const std::s
     return copies;
 }
 
-std::optional<std::string> LinuxWorkspace::urlForApplication(const std::string& bundleID) {
-    const auto entry = entries_.entry(bundleID);
-    return entry ? std::optional(entry->path) : std::nullopt;
-}
-
 std::optional<WindowFacts> LinuxWorkspace::topWindow(const std::string& id) {
     std::vector<WindowFacts> stack = windows_.facts(windows_.stackingOrder());
     for (auto it = stack.rbegin(); it != stack.rend(); ++it)
@@ -177,25 +151,16 @@ void LinuxWorkspace::activate(const WindowFacts& window) {
 void LinuxWorkspace::openApplication(const std::string& location,
                                      const OpenConfiguration& configuration,
                                      OpenCompletion completion) {
-    auto entry = entries_.entryAt(location);
+    const auto entry = entryForLocation(location);
     if (!entry) {
-        later([completion = std::move(completion), location] {
-            completion(std::nullopt,
-                       PlatformError{g_quark_to_string(G_IO_ERROR), G_IO_ERROR_NOT_FOUND,
-                                     location + ": no valid application entry"});
-        });
+        reportMissingEntry(location, std::move(completion));
         return;
     }
-    if (entry->id.empty())
-        if (const auto id = xdg::desktopIDForPath(location))
-            if (const auto resolved = entries_.entry(*id);
-                resolved && sameFile(resolved->path, location))
-                entry = resolved;
     if (!configuration.createsNewApplicationInstance && !entry->id.empty()) {
         if (const auto window = topWindow(entry->id)) {
             if (configuration.activates)
                 activate(*window);
-            later([completion = std::move(completion), application = record(*entry)] {
+            onMainThreadLater([completion = std::move(completion), application = record(*entry)] {
                 completion(application, std::nullopt);
             });
             return;
@@ -215,66 +180,6 @@ void LinuxWorkspace::launch(const std::shared_ptr<const DesktopEntry>& entry,
         g_signal_connect(state->context.get(), "launched", G_CALLBACK(launched), state);
     g_app_info_launch_uris_async(G_APP_INFO(entry->info.get()), nullptr, state->context.get(),
                                  nullptr, launchFinished, state);
-}
-
-QIcon LinuxWorkspace::iconForFile(const std::string& path) {
-    QIcon icon;
-    if (const auto entry = entries_.entryAt(path))
-        icon = icons::fromGIcon(g_app_info_get_icon(G_APP_INFO(entry->info.get())));
-    else
-        icon = icons::forFileType(path);
-    return icon.isNull() ? icons::genericApplication() : icon;
-}
-
-std::string LinuxWorkspace::displayName(const std::string& path) {
-    if (const auto entry = entries_.entryAt(path); entry && !entry->name.empty())
-        return entry->name;
-    glib::String name(g_filename_display_basename(path.c_str()));
-    return name.get();
-}
-
-void LinuxWorkspace::openURL(const std::string& url) {
-    // The asynchronous call reports "no handler" (and D-Bus failures) where others claim success.
-    struct Request {
-        std::string url;
-        SystemLog* log;
-    };
-    g_app_info_launch_default_for_uri_async(
-        url.c_str(), nullptr, nullptr,
-        [](GObject*, GAsyncResult* result, gpointer data) {
-            std::unique_ptr<Request> request(static_cast<Request*>(data));
-            GError* raw = nullptr;
-            if (!g_app_info_launch_default_for_uri_finish(result, &raw)) {
-                glib::Error error(raw);
-                request->log->log("Kvip AI: kunne ikke åbne " + request->url + ": " +
-                                  error->message);
-            }
-        },
-        new Request{url, &log_});
-}
-
-std::vector<DesktopApplication> LinuxWorkspace::installedApplications() {
-    const auto snapshot = entries_.rescan();
-    std::vector<DesktopApplication> applications;
-    for (const auto& entry : snapshot->entries)
-        if (entry->shown)
-            applications.push_back(DesktopApplication{entry->id, entry->name, entry->path});
-    return applications;
-}
-
-std::optional<std::string> LinuxWorkspace::applicationIDForFile(const std::string& path) {
-    const auto id = xdg::desktopIDForPath(path);
-    if (!id)
-        return std::nullopt;
-    // Asked of GIO itself (not the snapshot): a file chosen just now must count.
-    glib::Object<GDesktopAppInfo> info(g_desktop_app_info_new((*id + ".desktop").c_str()));
-    if (!info || !sameFile(glib::text(g_desktop_app_info_get_filename(info.get())), path))
-        return std::nullopt;
-    return id;
-}
-
-ObserverToken LinuxWorkspace::observeWake(std::function<void()> handler) {
-    return ObserverToken{wake_.add(std::move(handler))};
 }
 
 } // namespace kvip

@@ -1,14 +1,10 @@
 #pragma once
 
 #include "ActiveWindowTracker.hpp"
-#include "DesktopEntryIndex.hpp"
 #include "EwmhWindows.hpp"
+#include "GioWorkspace.hpp"
 #include "LaunchRecords.hpp"
-#include "LogindWakeMonitor.hpp"
-#include "ReduceMotionSetting.hpp"
 #include "WindowOwnership.hpp"
-#include "kvip/platform/SystemLog.hpp"
-#include "kvip/platform/Workspace.hpp"
 
 #include <memory>
 
@@ -16,7 +12,7 @@ namespace kvip {
 
 // Applications on an X11 desktop: desktop entries through GIO, their windows through EWMH.
 // Main thread only, except installedApplications().
-class LinuxWorkspace : public Workspace {
+class LinuxWorkspace : public GioWorkspace {
 public:
     LinuxWorkspace(x11::XConnection& x, SystemLog& log);
 
@@ -24,20 +20,10 @@ public:
     frontmostBundleID(const std::vector<std::string>& preferred) override;
     std::vector<RunningApplication> runningApplications() override;
     std::vector<RunningApplication> runningApplications(const std::string& bundleID) override;
-    std::optional<std::string> urlForApplication(const std::string& bundleID) override;
     void openApplication(const std::string& location, const OpenConfiguration& configuration,
                          OpenCompletion completion) override;
-    QIcon iconForFile(const std::string& path) override;
-    std::string displayName(const std::string& path) override;
-    void openURL(const std::string& url) override;
-    std::vector<DesktopApplication> installedApplications() override;
-    std::optional<std::string> applicationIDForFile(const std::string& path) override;
-    ObserverToken observeWake(std::function<void()> handler) override;
-    void removeObserver(ObserverToken token) override { wake_.remove(token.id); }
-    bool reduceMotion() override { return motion_.reduceMotion(); }
 
 private:
-    RunningApplication record(const DesktopEntry& entry) const;
     // The top-most regular window that could belong to `id`, in stacking order.
     std::optional<WindowFacts> topWindow(const std::string& id);
     // Brings a window to the front as a pager would, on its own desktop.
@@ -45,14 +31,10 @@ private:
     void launch(const std::shared_ptr<const DesktopEntry>& entry, OpenCompletion completion);
 
     x11::XConnection& x_;
-    SystemLog& log_;
     EwmhWindows windows_;
-    DesktopEntryIndex entries_;
     std::shared_ptr<LaunchRecords> launches_ = std::make_shared<LaunchRecords>();
     WindowOwnership ownership_;
     ActiveWindowTracker active_;
-    LogindWakeMonitor wake_;
-    ReduceMotionSetting motion_;
 };
 
 } // namespace kvip

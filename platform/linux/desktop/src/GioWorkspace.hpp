@@ -1,0 +1,49 @@
+#pragma once
+
+#include "DesktopEntryIndex.hpp"
+#include "LogindWakeMonitor.hpp"
+#include "ReduceMotionSetting.hpp"
+#include "kvip/platform/SystemLog.hpp"
+#include "kvip/platform/Workspace.hpp"
+
+namespace kvip {
+
+// What every Linux desktop shares: installed applications, their icons and names through GIO's
+// desktop entries, URLs opened by their handlers, wake from sleep through logind and the
+// reduce-motion setting. The windows of running applications are the desktop's own: each
+// backend adds them. Main thread only, except installedApplications().
+class GioWorkspace : public Workspace {
+public:
+    explicit GioWorkspace(SystemLog& log);
+
+    std::optional<std::string> urlForApplication(const std::string& bundleID) override;
+    QIcon iconForFile(const std::string& path) override;
+    std::string displayName(const std::string& path) override;
+    void openURL(const std::string& url) override;
+    std::vector<DesktopApplication> installedApplications() override;
+    std::optional<std::string> applicationIDForFile(const std::string& path) override;
+    ObserverToken observeWake(std::function<void()> handler) override;
+    void removeObserver(ObserverToken token) override { wake_.remove(token.id); }
+    bool reduceMotion() override { return motion_.reduceMotion(); }
+
+protected:
+    // The record of a running copy of an installed application.
+    static RunningApplication record(const DesktopEntry& entry);
+    // The entry at `location`; an entry read from a file outside the lookup folders gets the ID
+    // of the entry GIO resolves to the same file. Null when it is no valid application entry.
+    std::shared_ptr<const DesktopEntry> entryForLocation(const std::string& location);
+    // Reports "no valid application entry" for `location` on a later turn of the event loop.
+    static void reportMissingEntry(const std::string& location, OpenCompletion completion);
+
+    SystemLog& log_;
+    DesktopEntryIndex entries_;
+
+private:
+    LogindWakeMonitor wake_;
+    ReduceMotionSetting motion_;
+};
+
+// Runs `work` on the main thread on a later turn of the event loop.
+void onMainThreadLater(std::function<void()> work);
+
+} // namespace kvip
