@@ -1,7 +1,9 @@
 #include "glow/CursorGlow.hpp"
 
 #include "glow/GlowWindow.hpp"
+#include "glow/Halo.hpp"
 
+#include <QGuiApplication>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <cmath>
@@ -28,6 +30,14 @@ void CursorGlow::setColor(const QColor& color) {
     color_ = color;
     if (window_)
         window_->setColor(color_);
+    if (overlayImageSet_)
+        setOverlayImage();
+}
+
+void CursorGlow::setOverlayImage() {
+    services_.glowOverlay->setImage(overlayHaloImage(color_, qApp->devicePixelRatio()),
+                                    overlaySize);
+    overlayImageSet_ = true;
 }
 
 void CursorGlow::pulse() {
@@ -51,6 +61,8 @@ QWidget* CursorGlow::window() const {
 }
 
 bool CursorGlow::breathing() const {
+    if (services_.glowOverlay)
+        return timer_ && overlayBreathing_;
     return breath_ && breath_->state() == QAbstractAnimation::Running;
 }
 
@@ -67,6 +79,10 @@ void CursorGlow::makeWindow() {
 }
 
 void CursorGlow::show() {
+    if (services_.glowOverlay) {
+        showOnOverlay();
+        return;
+    }
     if (!window_)
         makeWindow();
     // Already showing: the caller has moved the deadline, and that is all that changes.
@@ -80,7 +96,22 @@ void CursorGlow::show() {
         breath_->start();
     window_->show();
     window_->raise();
+    startFollowing();
+}
 
+// The compositor keeps the halo on the pointer and breathes it; the timer here only watches the
+// deadline.
+void CursorGlow::showOnOverlay() {
+    if (timer_)
+        return;
+    if (!overlayImageSet_)
+        setOverlayImage();
+    overlayBreathing_ = !services_.workspace->reduceMotion();
+    services_.glowOverlay->show(overlayBreathing_);
+    startFollowing();
+}
+
+void CursorGlow::startFollowing() {
     timer_ = new QTimer(this);
     timer_->setTimerType(Qt::PreciseTimer);
     timer_->setInterval(followInterval);
@@ -93,6 +124,8 @@ void CursorGlow::follow() {
         hide();
         return;
     }
+    if (!window_)
+        return; // on an overlay, which follows by itself
     const Point pointer = services_.pointer->mouseLocation();
     const int half = GlowWindow::size / 2;
     window_->move(static_cast<int>(std::lround(pointer.x + centreRight - half)),
@@ -100,6 +133,8 @@ void CursorGlow::follow() {
 }
 
 void CursorGlow::hide() {
+    if (timer_ && services_.glowOverlay)
+        services_.glowOverlay->hide();
     delete timer_;
     timer_ = nullptr;
     if (breath_) {

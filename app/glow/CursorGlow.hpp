@@ -31,13 +31,17 @@ public:
     double deadline() const { return deadline_; }
     bool showing() const;
 
-    // For tests: the glow's window (none before the first showing) and whether it breathes.
+    // For tests: the glow's window (none before the first showing, and none on a desktop that
+    // draws the glow itself) and whether it breathes.
     QWidget* window() const;
     bool breathing() const;
 
 private:
     void show();
+    void showOnOverlay();
+    void setOverlayImage();
     void makeWindow();
+    void startFollowing();
     void follow();
 
     Services services_;
@@ -47,6 +51,8 @@ private:
     std::unique_ptr<GlowWindow> window_;
     QVariantAnimation* breath_ = nullptr; // made with the window, started per showing
     QTimer* timer_ = nullptr;             // exists exactly while the glow shows
+    bool overlayImageSet_ = false;        // the overlay has the halo in the current colour
+    bool overlayBreathing_ = false;
 };
 
 } // namespace kvip

@@ -2,6 +2,7 @@
 
 #include "status/StatusIcon.hpp"
 #include "status/StatusMenuModel.hpp"
+#include "status/StatusPanelMenu.hpp"
 #include "status/TrayHost.hpp"
 
 #include <QCoreApplication>
@@ -18,6 +19,10 @@ namespace kvip {
 namespace {
 constexpr std::chrono::seconds trayGracePeriod{10};
 const QString itemName = QStringLiteral("Kvip AI");
+// The arrow on a panel the desktop draws (GNOME's top bar, dark in every theme), at twice the
+// bar's icon size for high-density screens.
+const QColor panelTint = Qt::white;
+constexpr int panelIconPixels = 36;
 } // namespace
 
 StatusController::StatusController(AppStore& store, AppCatalog& catalog, const Services& services,
@@ -33,12 +38,22 @@ StatusController::StatusController(AppStore& store, AppCatalog& catalog, const S
     // The icon is tinted from the palette, so it is drawn again when that changes.
     qApp->installEventFilter(this);
 
-    host_ = new TrayHost(services_.log, services_.trayProbe, trayGracePeriod, this);
-    host_->onReady = [this] { makeTrayIcon(); };
+    if (services_.statusPanel) {
+        services_.statusPanel->onActivated = [self = QPointer(this)](const std::string& id) {
+            if (self)
+                activatePanelRow(id, self->model_, self->commands());
+        };
+    } else {
+        host_ = new TrayHost(services_.log, services_.trayProbe, trayGracePeriod, this);
+        host_->onReady = [this] { makeTrayIcon(); };
+    }
     update();
 }
 
-StatusController::~StatusController() = default;
+StatusController::~StatusController() {
+    if (services_.statusPanel)
+        services_.statusPanel->onActivated = nullptr;
+}
 
 void StatusController::update() {
     const bool enabled = store_.enabled();
@@ -59,11 +74,22 @@ void StatusController::redrawIcon() {
                        QGuiApplication::palette().color(QPalette::WindowText));
     if (tray_)
         tray_->setIcon(icon_);
+    if (services_.statusPanel)
+        services_.statusPanel->setIcon(statusIcon(starActive_.value_or(true), panelTint)
+                                           .pixmap(panelIconPixels, panelIconPixels)
+                                           .toImage());
 }
 
 void StatusController::rebuildMenus() {
-    const StatusMenuModel model =
-        StatusMenuModel::make(store_, catalog_, services_, checkingUpdates);
+    model_ = StatusMenuModel::make(store_, catalog_, services_, checkingUpdates);
+    const StatusMenuCommands actions = commands();
+    fillPlainMenu(*contextMenu_, model_, actions);
+    fillPopupMenu(*popupMenu_, model_, actions);
+    if (services_.statusPanel)
+        services_.statusPanel->setMenu(panelMenuRows(model_));
+}
+
+StatusMenuCommands StatusController::commands() {
     QPointer<StatusController> self(this);
     StatusMenuCommands commands;
     commands.setEnabled = [self](bool on) {
@@ -79,8 +105,7 @@ void StatusController::rebuildMenus() {
             self->checkUpdates();
     };
     commands.quit = [] { QCoreApplication::quit(); };
-    fillPlainMenu(*contextMenu_, model, commands);
-    fillPopupMenu(*popupMenu_, model, commands);
+    return commands;
 }
 
 void StatusController::makeTrayIcon() {

@@ -2,6 +2,7 @@
 
 #include "catalog/AppCatalog.hpp"
 #include "pipeline/AppStore.hpp"
+#include "status/StatusMenuModel.hpp"
 
 #include <QIcon>
 #include <QObject>
@@ -16,7 +17,8 @@ namespace kvip {
 
 class TrayHost;
 
-// The tray item: icon with its star, tooltip and menu.
+// The tray item: icon with its star, tooltip and menu. Where the desktop draws the status item
+// itself (the GNOME Shell panel), the same icon and menu go there instead of a tray.
 class StatusController : public QObject {
     Q_OBJECT
 public:
@@ -47,6 +49,7 @@ private:
     void makeTrayIcon();
     void redrawIcon();
     void rebuildMenus();
+    StatusMenuCommands commands();
     void menuOpened();
     void menuClosed();
 
@@ -55,6 +58,7 @@ private:
     Services services_;
     std::unique_ptr<QMenu> contextMenu_;
     std::unique_ptr<QMenu> popupMenu_;
+    StatusMenuModel model_; // what the menus show now
     TrayHost* host_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
     QIcon icon_;
