@@ -1,4 +1,4 @@
-#include "controls/Controls.hpp"
+#include "controls/CallbackButton.hpp"
 
 namespace kvip {
 

@@ -1,4 +1,4 @@
-#include "controls/Controls.hpp"
+#include "controls/CallbackColorWell.hpp"
 
 #include <QColorDialog>
 #include <QPainter>

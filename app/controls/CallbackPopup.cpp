@@ -1,4 +1,4 @@
-#include "controls/Controls.hpp"
+#include "controls/CallbackPopup.hpp"
 
 namespace kvip {
 

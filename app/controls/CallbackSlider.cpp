@@ -1,4 +1,4 @@
-#include "controls/Controls.hpp"
+#include "controls/CallbackSlider.hpp"
 
 #include <QHBoxLayout>
 #include <QSlider>

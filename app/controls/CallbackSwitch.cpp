@@ -1,4 +1,4 @@
-#include "controls/Controls.hpp"
+#include "controls/CallbackSwitch.hpp"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "controls/Controls.hpp"
+#include "controls/DashedAppIcon.hpp"
 
 #include <QGuiApplication>
 #include <QIconEngine>

@@ -1,4 +1,4 @@
-#include "controls/Controls.hpp"
+#include "controls/Group.hpp"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "controls/Controls.hpp"
+#include "controls/Label.hpp"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "controls/Controls.hpp"
+#include "controls/LetterField.hpp"
 
 #include <QFontDatabase>
 

@@ -1,4 +1,4 @@
-#include "controls/Controls.hpp"
+#include "controls/Scrolling.hpp"
 
 #include <QVBoxLayout>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pipeline/AppStore.hpp"
+#include "store/AppStore.hpp"
 
 #include <cstdint>
 

@@ -1,13 +1,16 @@
-// The Actions tab: one row per action (modifier, optional letter, application), live duplicate
-// warnings, and the notice and prompt for reading letter keys.
+#include "settings/ActionsTab.hpp"
 
-#include "controls/Controls.hpp"
+#include "controls/CallbackButton.hpp"
+#include "controls/CallbackPopup.hpp"
+#include "controls/Group.hpp"
+#include "controls/Label.hpp"
+#include "controls/LetterField.hpp"
+#include "controls/Scrolling.hpp"
 #include "kvip/core/ActionMatcher.hpp"
+#include "lifetime/BoundTo.hpp"
 #include "pipeline/Keyboard.hpp"
-#include "settings/SettingsController.hpp"
+#include "settings/RowsAndColumns.hpp"
 #include "settings/SettingsFormat.hpp"
-#include "settings/SettingsWindow.hpp"
-#include "settings/Stacks.hpp"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -22,6 +25,11 @@ constexpr int rowHeight = 50;
 constexpr int duplicateRowHeight = 76;
 constexpr int lineHeight = 30; // with 10 above and below: a row of 50
 constexpr int warningHeight = 22;
+constexpr int warningWidth = 548;
+constexpr int keysWidth = 238; // modifier, "+", letter and "+ kvip"
+constexpr int modifierWidth = 116;
+constexpr int applicationMinWidth = 200;
+constexpr int applicationMaxWidth = 268;
 constexpr int highestKeyCode = 50;
 const QColor warningRed = QColor::fromRgbF(0.85f, 0.23f, 0.18f, 1.0f);
 const char* const listenEventSettingsURL =
@@ -39,23 +47,30 @@ bool anyLetter(const std::vector<ShakeAction>& actions) {
 
 } // namespace
 
-bool SettingsController::validIndex(int index) const {
+ActionsTab::ActionsTab(AppStore& store, ApplicationPopups& popups, KeyState& keys,
+                       KeyboardLayout& layout, Workspace& workspace, QWidget& window,
+                       QObject* parent)
+    : SettingsTab(parent), store_(store), popups_(popups), keys_(keys), layout_(layout),
+      workspace_(workspace), window_(window) {}
+
+bool ActionsTab::validIndex(int index) const {
     return index >= 0 && static_cast<std::size_t>(index) < store_.actions().size();
 }
 
-QWidget* SettingsController::actionsView() {
+QWidget* ActionsTab::view() {
+    warnings_.clear();
     const std::vector<ShakeAction>& actions = store_.actions();
 
     QLabel* intro = label(
         QStringLiteral("Hold en modifier og evt. et bogstav nede, mens du kviper. Kører appen "
                        "allerede, bringes den frem."),
         13, QFont::Normal, TextColor::secondaryLabel);
-    intro->setFixedWidth(592);
+    intro->setFixedWidth(sectionWidth);
 
     QWidget* header =
         row({fixedWidth(label(QStringLiteral("Hold nede + kvip"), 11, QFont::DemiBold,
                               TextColor::secondaryLabel),
-                        238),
+                        keysWidth),
              label(QStringLiteral("→"), 13, QFont::Normal, TextColor::tertiaryLabel),
              label(QStringLiteral("Åbn"), 11, QFont::DemiBold, TextColor::secondaryLabel),
              new FlexibleSpace},
@@ -73,68 +88,64 @@ QWidget* SettingsController::actionsView() {
                           ? duplicateRowHeight
                           : rowHeight;
     }
-    QScrollArea* list = scrolling(rows, 564, 236, listHeight);
+    QScrollArea* list = scrolling(rows, listWidth, listMaxHeight, listHeight);
 
-    auto* add = new CallbackButton(QStringLiteral("+ Tilføj handling"), [self = QPointer(this)] {
-        if (!self) {
-            return;
-        }
-        self->store_.editActions([](std::vector<ShakeAction>& list) {
-            list.push_back(ShakeAction{ShakeAction::Modifier::option, std::nullopt, std::nullopt});
-        });
-        self->render();
-    });
+    auto* add = new CallbackButton(QStringLiteral("+ Tilføj handling"), boundTo(this, [this] {
+                                       store_.editActions([](std::vector<ShakeAction>& list) {
+                                           list.push_back(ShakeAction{ShakeAction::Modifier::option,
+                                                                      std::nullopt, std::nullopt});
+                                       });
+                                       emit rebuildRequested();
+                                   }));
     add->setFlat(true);
     QPalette accent = add->palette();
     accent.setColor(QPalette::ButtonText, accent.color(QPalette::Highlight));
     add->setPalette(accent);
 
-    QWidget* box = group(column({header, separator(), list, separator(), add}, 8), 592);
+    QWidget* box = group(column({header, separator(), list, separator(), add}, 8), sectionWidth);
 
     QLabel* hint =
         label(QStringLiteral("Bogstav er valgfrit. Fx ⌥ + M + kvip → Mail. “Andet…” åbner en "
                              "filvælger i /usr/share/applications."),
               11, QFont::Normal, TextColor::secondaryLabel);
-    hint->setFixedWidth(592);
+    hint->setFixedWidth(sectionWidth);
 
     QWidget* tab = column({intro, box, hint}, 14);
 
-    if (anyLetter(actions) && !services_.keys->listenAccessGranted()) {
-        QWidget* notice =
-            column({label(QStringLiteral(
-                              "Bogstavgenveje kræver Input-overvågning. Tilladelsen bruges kun til "
-                              "at kontrollere det valgte bogstav ved et kvip."),
-                          11, QFont::Normal, TextColor::secondaryLabel),
-                    new CallbackButton(QStringLiteral("Tillad Input-overvågning…"),
-                                       [self = QPointer(this)] {
-                                           if (self) {
-                                               self->requestLetterPermission();
-                                           }
-                                       })},
-                   8);
-        notice->setFixedWidth(592);
-        append(tab, notice);
-        letterPermissionInfo_ = notice;
+    if (anyLetter(actions) && !keys_.listenAccessGranted()) {
+        append(tab, letterPermissionNotice());
     }
     return tab;
 }
 
-QWidget* SettingsController::actionRow(int index, const ShakeAction& action) {
-    const QString number = QString::number(index + 1);
-    QPointer<SettingsController> self(this);
+QWidget* ActionsTab::letterPermissionNotice() {
+    QWidget* notice = column(
+        {label(QStringLiteral("Bogstavgenveje kræver Input-overvågning. Tilladelsen bruges kun til "
+                              "at kontrollere det valgte bogstav ved et kvip."),
+               11, QFont::Normal, TextColor::secondaryLabel),
+         new CallbackButton(QStringLiteral("Tillad Input-overvågning…"),
+                            boundTo(this, [this] { requestLetterPermission(); }))},
+        8);
+    notice->setObjectName(QStringLiteral("letterPermissionNotice"));
+    notice->setFixedWidth(sectionWidth);
+    return notice;
+}
 
-    auto* modifier = new CallbackPopup([self, index](CallbackPopup& popup) {
+QWidget* ActionsTab::actionRow(int index, const ShakeAction& action) {
+    const QString number = QString::number(index + 1);
+
+    auto* modifier = new CallbackPopup(boundTo(this, [this, index](CallbackPopup& popup) {
         const int item = popup.currentIndex();
-        if (!self || !self->validIndex(index) || item < 0 ||
+        if (!validIndex(index) || item < 0 ||
             item >= static_cast<int>(ShakeAction::allCases.size())) {
             return;
         }
         const ShakeAction::Modifier chosen = ShakeAction::allCases[static_cast<std::size_t>(item)];
-        self->store_.editActions([&](std::vector<ShakeAction>& actions) {
+        store_.editActions([&](std::vector<ShakeAction>& actions) {
             actions[static_cast<std::size_t>(index)].modifier = chosen;
         });
-        self->updateWarnings();
-    });
+        updateWarnings();
+    }));
     for (ShakeAction::Modifier each : ShakeAction::allCases) {
         modifier->addItem(fromUtf8(title(each)));
     }
@@ -144,49 +155,51 @@ QWidget* SettingsController::actionRow(int index, const ShakeAction& action) {
                                   ? 0
                                   : static_cast<int>(found - ShakeAction::allCases.begin()));
     modifier->setAccessibleName(QStringLiteral("Modifier, handling ") + number);
-    modifier->setFixedWidth(116);
+    modifier->setFixedWidth(modifierWidth);
 
     QString letter;
     if (action.keyCode) {
-        if (auto typed = Keyboard::letter(*services_.layout, *action.keyCode)) {
+        if (auto typed = Keyboard::letter(layout_, *action.keyCode)) {
             letter = fromUtf8(*typed);
         }
     }
-    auto* letterField = new LetterField(letter, [self, index](const QString& text) {
-        if (self && self->validIndex(index)) {
-            self->changeLetter(index, text);
-        }
-    });
+    auto* letterField = new LetterField(letter, boundTo(this, [this, index](const QString& text) {
+                                            if (validIndex(index)) {
+                                                changeLetter(index, text);
+                                            }
+                                        }));
 
     QWidget* left =
         row({modifier, label(QStringLiteral("+"), 13, QFont::Normal, TextColor::tertiaryLabel),
              letterField, label(QStringLiteral("+ kvip"), 13, QFont::Medium, TextColor::label)},
             5);
-    left->setFixedWidth(238);
+    left->setFixedWidth(keysWidth);
 
-    CallbackPopup* application =
-        applicationPopup(action.bundleID, true, [self, index](std::optional<std::string> bundleID) {
-            if (!self || !self->validIndex(index)) {
+    CallbackPopup* application = popups_.make(
+        action.bundleID, true, boundTo(this, [this, index](std::optional<std::string> bundleID) {
+            if (!validIndex(index)) {
                 return;
             }
-            self->store_.editActions([&](std::vector<ShakeAction>& actions) {
+            store_.editActions([&](std::vector<ShakeAction>& actions) {
                 actions[static_cast<std::size_t>(index)].bundleID = std::move(bundleID);
             });
-        });
+        }));
     application->setAccessibleName(QStringLiteral("Åbn app, handling ") + number);
-    application->setMaximumWidth(268);
-    application->setMinimumWidth(200);
+    application->setMaximumWidth(applicationMaxWidth);
+    application->setMinimumWidth(applicationMinWidth);
     application->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
-    auto* remove = new CallbackButton(QStringLiteral("−"), [self, index] {
-        if (!self || !self->validIndex(index)) {
-            return;
-        }
-        self->endEditing();
-        self->store_.editActions(
-            [&](std::vector<ShakeAction>& actions) { actions.erase(actions.begin() + index); });
-        self->render();
-    });
+    auto* remove =
+        new CallbackButton(QStringLiteral("−"), boundTo(this, [this, index] {
+                               if (!validIndex(index)) {
+                                   return;
+                               }
+                               endEditing();
+                               store_.editActions([&](std::vector<ShakeAction>& actions) {
+                                   actions.erase(actions.begin() + index);
+                               });
+                               emit rebuildRequested();
+                           }));
     remove->setToolTip(QStringLiteral("Fjern handling"));
     remove->setAccessibleName(QStringLiteral("Fjern handling ") + number);
     remove->setFixedSize(24, 24);
@@ -200,20 +213,21 @@ QWidget* SettingsController::actionRow(int index, const ShakeAction& action) {
     QLabel* warning =
         label(QStringLiteral("Kombinationen bruges allerede. Kun den øverste virker."), 11,
               QFont::DemiBold, warningRed);
-    warning->setFixedSize(548, warningHeight);
+    warning->setObjectName(QStringLiteral("duplicateWarning"));
+    warning->setFixedSize(warningWidth, warningHeight);
     warning->setHidden(!ActionMatcher::isDuplicate(index, store_.actions()));
     warnings_.emplace_back(warning);
 
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("actionRow"));
-    view->setMaximumWidth(564);
+    view->setMaximumWidth(listWidth);
     auto* layout = new QVBoxLayout(view);
     layout->setContentsMargins(0, 10, 0, 10);
     layout->addWidget(column({line, warning}, 4, ColumnAlignment::fill));
     return view;
 }
 
-void SettingsController::updateWarnings() {
+void ActionsTab::updateWarnings() {
     const std::vector<ShakeAction>& actions = store_.actions();
     for (std::size_t j = 0; j < warnings_.size(); ++j) {
         if (warnings_[j]) {
@@ -223,14 +237,20 @@ void SettingsController::updateWarnings() {
     }
 }
 
-void SettingsController::changeLetter(int index, const QString& letter) {
+void ActionsTab::endEditing() {
+    if (QWidget* focus = window_.focusWidget()) {
+        focus->clearFocus();
+    }
+}
+
+void ActionsTab::changeLetter(int index, const QString& letter) {
     const auto at = static_cast<std::size_t>(index);
     const bool hadNoLetter = !store_.actions()[at].keyCode.has_value();
     std::optional<std::uint16_t> keyCode;
     if (!letter.isEmpty()) {
         const std::string wanted = letter.toStdString();
         for (std::uint16_t code = 0; code <= highestKeyCode; ++code) {
-            if (Keyboard::letter(*services_.layout, code) == wanted) {
+            if (Keyboard::letter(layout_, code) == wanted) {
                 keyCode = code;
                 break;
             }
@@ -239,19 +259,20 @@ void SettingsController::changeLetter(int index, const QString& letter) {
     store_.editActions([&](std::vector<ShakeAction>& actions) { actions[at].keyCode = keyCode; });
     updateWarnings();
 
-    if (hadNoLetter && !letter.isEmpty() && !services_.keys->listenAccessGranted() &&
+    if (hadNoLetter && !letter.isEmpty() && !keys_.listenAccessGranted() &&
         !permissionPromptScheduled_) {
         permissionPromptScheduled_ = true;
         // Let the text change finish before the alert takes the focus.
-        QTimer::singleShot(0, this, &SettingsController::requestLetterPermission);
+        QTimer::singleShot(0, this, &ActionsTab::requestLetterPermission);
     }
 }
 
-void SettingsController::requestLetterPermission() {
-    if (services_.keys->listenAccessGranted()) {
+void ActionsTab::requestLetterPermission() {
+    if (keys_.listenAccessGranted()) {
         return;
     }
-    auto* alert = new QMessageBox(window_);
+    auto* alert = new QMessageBox(&window_);
+    alert->setObjectName(QStringLiteral("letterPermissionAlert"));
     alert->setWindowModality(Qt::WindowModal);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setText(QStringLiteral("Tillad bogstavgenveje i Kvip AI"));
@@ -265,12 +286,11 @@ void SettingsController::requestLetterPermission() {
     alert->setDefaultButton(allow);
     alert->setEscapeButton(later);
     connect(alert, &QMessageBox::finished, this, [this, alert, allow] {
-        if (alert->clickedButton() == allow && !services_.keys->requestListenAccess()) {
-            services_.workspace->openURL(listenEventSettingsURL);
+        if (alert->clickedButton() == allow && !keys_.requestListenAccess()) {
+            workspace_.openURL(listenEventSettingsURL);
         }
-        render();
+        emit rebuildRequested();
     });
-    permissionAlert_ = alert;
     alert->open();
 }
 

@@ -1,15 +1,18 @@
-// The General tab: listening, launch at login, the glow, the sensitivity with its presets,
-// facts and fine tuning, and the update check.
+#include "settings/GeneralTab.hpp"
 
-#include "controls/Controls.hpp"
+#include "controls/CallbackButton.hpp"
+#include "controls/CallbackColorWell.hpp"
+#include "controls/CallbackSlider.hpp"
+#include "controls/CallbackSwitch.hpp"
+#include "controls/Group.hpp"
+#include "controls/Label.hpp"
 #include "kvip/core/ShakeEngine.hpp"
+#include "lifetime/BoundTo.hpp"
+#include "settings/RowsAndColumns.hpp"
 #include "settings/SegmentedControl.hpp"
-#include "settings/SettingsController.hpp"
 #include "settings/SettingsFormat.hpp"
-#include "settings/Stacks.hpp"
 #include "updates/UpdateController.hpp"
 
-#include <QDir>
 #include <QFontDatabase>
 #include <QStandardPaths>
 #include <QUrl>
@@ -18,11 +21,18 @@ namespace kvip {
 
 namespace {
 
-constexpr int rowWidth = 564;
-constexpr int sectionWidth = 592;
+constexpr int tuningTitleWidth = 100;
+constexpr int tuningValueWidth = 100;
+constexpr int sliderWidth = 340;
+constexpr int factWidth = 135;
+constexpr int presetSegmentWidth = 78;
 
 bool loginItemOn(LoginItemStatus status) {
     return status == LoginItemStatus::enabled || status == LoginItemStatus::requiresApproval;
+}
+
+CallbackSwitch::State switchState(bool on) {
+    return on ? CallbackSwitch::State::on : CallbackSwitch::State::off;
 }
 
 QString updateButtonTitle(bool checking) {
@@ -41,105 +51,99 @@ QLabel* withWidth(QLabel* view, int width) {
     return view;
 }
 
-} // namespace
+template <typename T> T* named(T* view, const char* objectName) {
+    view->setObjectName(QString::fromLatin1(objectName));
+    return view;
+}
 
-QWidget* SettingsController::toggleRow(const QString& title, const QString& hint,
-                                       QWidget* control) {
+void runIfSet(const std::function<void()>& callback) {
+    if (callback) {
+        callback();
+    }
+}
+
+QWidget* toggleRow(const QString& title, const QString& hint, QWidget* control) {
     QWidget* text = column({label(title, 13, QFont::DemiBold, TextColor::label),
                             label(hint, 12, QFont::Normal, TextColor::secondaryLabel)},
                            3, ColumnAlignment::fill);
     QWidget* line = row({text, control}, 8);
     fillRoom(line, text);
-    line->setFixedWidth(rowWidth);
+    line->setFixedWidth(SettingsTab::rowWidth);
     return line;
 }
 
-QWidget* SettingsController::tuningRow(const QString& title, double min, double max, double value,
-                                       double step, std::function<QString(double)> format,
-                                       std::function<void(double)> update) {
-    QLabel* name = withWidth(label(title, 12, QFont::Normal, TextColor::label), 100);
-    QPointer<QLabel> shown =
-        withWidth(label(format(value), 12, QFont::Normal, TextColor::secondaryLabel), 100);
-    shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    // The knob keeps its own position; the text and the store get the value on the step grid.
-    auto* slider = new CallbackSlider(min, max, value, [shown, step, format, update](double raw) {
-        const double rounded = stepRounded(raw, step);
-        if (shown) {
-            shown->setText(format(rounded));
-        }
-        update(rounded);
-    });
-    slider->setAccessibleName(title);
-    slider->setFixedWidth(340);
-    return row({name, slider, shown}, 12);
+} // namespace
+
+GeneralTab::GeneralTab(AppStore& store, LoginItem& loginItem, Workspace& workspace, QObject* parent)
+    : SettingsTab(parent), store_(store), loginItem_(loginItem), workspace_(workspace) {}
+
+QWidget* GeneralTab::view() {
+    sensitivityFacts_.clear();
+    QWidget* tab =
+        column({group(basicsSection(), sectionWidth), group(sensitivitySection(), sectionWidth),
+                group(updatesSection(), sectionWidth)},
+               14);
+
+    if (loginItem_.status() == LoginItemStatus::requiresApproval) {
+        append(tab,
+               label(QStringLiteral("Godkend Kvip AI under Login-emner for at starte automatisk."),
+                     11, QFont::Normal, TextColor::secondaryLabel));
+        append(tab, new CallbackButton(QStringLiteral("Åbn Login-emner…"),
+                                       boundTo(this, [this] { openLoginItems(); })));
+    }
+    if (loginError_) {
+        append(tab, label(*loginError_, 11, QFont::Normal, TextColor::systemRed));
+    }
+    return tab;
 }
 
-std::vector<QString> SettingsController::factValues() const {
-    return {wholePoints(store_.minDistance()),
-            withDecimalComma("%.1f", store_.minSpeed()) + QStringLiteral(" pt/ms"),
-            QStringLiteral("3 / ") + withDecimalComma("%.1f", store_.timeWindow()) +
-                QStringLiteral(" s"),
-            QStringLiteral("1,0 s")};
-}
-
-QWidget* SettingsController::generalView() {
-    QPointer<SettingsController> self(this);
-    const LoginItemStatus loginStatus = services_.loginItem->status();
-
-    enabledSwitch_ = new CallbackSwitch(store_.enabled(), [self](bool on) {
-        if (self) {
-            self->store_.setEnabled(on);
-        }
-    });
+QWidget* GeneralTab::basicsSection() {
+    enabledSwitch_ =
+        named(new CallbackSwitch(store_.enabled(),
+                                 boundTo(this, [this](bool on) { store_.setEnabled(on); })),
+              "enabledSwitch");
     enabledSwitch_->setAccessibleName(QStringLiteral("Aktiv"));
-    loginSwitch_ = new CallbackSwitch(loginItemOn(loginStatus), [self](bool on) {
-        if (self) {
-            self->changeLaunchAtLogin(on);
-        }
-    });
+    loginSwitch_ =
+        named(new CallbackSwitch(loginItemOn(loginItem_.status()),
+                                 boundTo(this, [this](bool on) { changeLaunchAtLogin(on); })),
+              "loginSwitch");
     loginSwitch_->setAccessibleName(QStringLiteral("Start ved login"));
-    glowSwitch_ = new CallbackSwitch(store_.glowEnabled(), [self](bool on) {
-        if (self) {
-            self->store_.setGlowEnabled(on);
-        }
-    });
+    glowSwitch_ =
+        named(new CallbackSwitch(store_.glowEnabled(),
+                                 boundTo(this, [this](bool on) { store_.setGlowEnabled(on); })),
+              "glowSwitch");
     glowSwitch_->setAccessibleName(QStringLiteral("Glow omkring markøren"));
-    glowPreview_ = new CallbackButton(QStringLiteral("Prøv animation"), [self] {
-        if (self && self->previewGlow) {
-            self->previewGlow();
-        }
-    });
+    glowPreview_ = named(new CallbackButton(QStringLiteral("Prøv animation"),
+                                            boundTo(this, [this] { runIfSet(previewGlow); })),
+                         "glowPreview");
     glowPreview_->setEnabled(store_.glowEnabled());
-    auto* colorWell = new CallbackColorWell(store_.glowColor(), [self](const QColor& color) {
-        if (self) {
-            self->store_.setGlowColor(color);
-        }
-    });
+    auto* colorWell = new CallbackColorWell(
+        store_.glowColor(),
+        boundTo(this, [this](const QColor& color) { store_.setGlowColor(color); }));
     colorWell->setAccessibleName(QStringLiteral("Glow-farve"));
     colorWell->setToolTip(QStringLiteral("Vælg glow-farve. Standard: korbell-orange."));
     QWidget* glowControls = row({colorWell, glowPreview_, glowSwitch_}, 8);
 
-    QWidget* basics =
-        column({toggleRow(QStringLiteral("Aktiv"), QStringLiteral("Lyt efter shake-bevægelser"),
-                          enabledSwitch_),
-                separator(),
-                toggleRow(QStringLiteral("Start ved login"),
-                          QStringLiteral("Starter skjult i menulinjen"), loginSwitch_),
-                separator(),
-                toggleRow(QStringLiteral("Glow omkring markøren"),
-                          QStringLiteral("Vælg farve. Lyset følger musen, mens du kviper."),
-                          glowControls)},
-               12);
+    return column({toggleRow(QStringLiteral("Aktiv"), QStringLiteral("Lyt efter shake-bevægelser"),
+                             enabledSwitch_),
+                   separator(),
+                   toggleRow(QStringLiteral("Start ved login"),
+                             QStringLiteral("Starter skjult i menulinjen"), loginSwitch_),
+                   separator(),
+                   toggleRow(QStringLiteral("Glow omkring markøren"),
+                             QStringLiteral("Vælg farve. Lyset følger musen, mens du kviper."),
+                             glowControls)},
+                  12);
+}
 
+QWidget* GeneralTab::sensitivitySection() {
     QStringList presetLabels;
     for (std::string_view preset : ShakeParameters::presetLabels) {
         presetLabels << fromUtf8(preset);
     }
-    auto* sensitivity = new SegmentedControl(presetLabels, 78, [self](int preset) {
-        if (self) {
-            self->changeSensitivity(preset);
-        }
-    });
+    auto* sensitivity =
+        new SegmentedControl(presetLabels, presetSegmentWidth,
+                             boundTo(this, [this](int preset) { changeSensitivity(preset); }));
     sensitivity->setSelectedSegment(static_cast<int>(store_.sensitivity()));
     sensitivity->setAccessibleName(QStringLiteral("Følsomhed"));
 
@@ -148,12 +152,13 @@ QWidget* SettingsController::generalView() {
     QWidget* facts = row({}, 8);
     const std::vector<QString> values = factValues();
     for (std::size_t i = 0; i < values.size(); ++i) {
-        QLabel* value = label(values[i], 12, QFont::DemiBold, TextColor::label);
+        QLabel* value =
+            named(label(values[i], 12, QFont::DemiBold, TextColor::label), "sensitivityFact");
         value->setFont(monospaced(12, QFont::DemiBold));
         sensitivityFacts_.emplace_back(value);
         QLabel* title =
             label(QString::fromUtf8(factTitles[i]), 11, QFont::Normal, TextColor::secondaryLabel);
-        append(facts, group(column({title, value}, 4), 135));
+        append(facts, group(column({title, value}, 4), factWidth));
     }
 
     QLabel* explanation =
@@ -162,11 +167,8 @@ QWidget* SettingsController::generalView() {
               11, QFont::Normal, TextColor::secondaryLabel);
     explanation->setFixedWidth(rowWidth);
 
-    auto* reset = new CallbackButton(QStringLiteral("Nulstil følsomhed"), [self] {
-        if (self) {
-            self->resetSensitivity();
-        }
-    });
+    auto* reset = new CallbackButton(QStringLiteral("Nulstil følsomhed"),
+                                     boundTo(this, [this] { resetSensitivity(); }));
     QWidget* header =
         row({label(QStringLiteral("Følsomhed"), 13, QFont::DemiBold, TextColor::label),
              new FlexibleSpace, sensitivity},
@@ -175,24 +177,15 @@ QWidget* SettingsController::generalView() {
 
     const auto speedText = [](double value) { return withDecimalComma("%.1f pt/ms", value); };
     const auto secondsText = [](double value) { return withDecimalComma("%.1f s", value); };
-    QWidget* distanceRow = tuningRow(QStringLiteral("Afstand"), 40, 260, store_.minDistance(), 5,
-                                     wholePoints, [self](double value) {
-                                         if (self) {
-                                             self->store_.setMinDistance(value);
-                                         }
-                                     });
-    QWidget* speedRow = tuningRow(QStringLiteral("Tempo"), 0.3, 2.5, store_.minSpeed(), 0.1,
-                                  speedText, [self](double value) {
-                                      if (self) {
-                                          self->store_.setMinSpeed(value);
-                                      }
-                                  });
-    QWidget* windowRow = tuningRow(QStringLiteral("Tidsvindue"), 0.5, 2.0, store_.timeWindow(), 0.1,
-                                   secondsText, [self](double value) {
-                                       if (self) {
-                                           self->store_.setTimeWindow(value);
-                                       }
-                                   });
+    QWidget* distanceRow = tuningRow(
+        QStringLiteral("Afstand"), setting::minDistance, store_.minDistance(), wholePoints,
+        boundTo(this, [this](double value) { store_.setMinDistance(value); }));
+    QWidget* speedRow =
+        tuningRow(QStringLiteral("Tempo"), setting::minSpeed, store_.minSpeed(), speedText,
+                  boundTo(this, [this](double value) { store_.setMinSpeed(value); }));
+    QWidget* windowRow = tuningRow(
+        QStringLiteral("Tidsvindue"), setting::timeWindow, store_.timeWindow(), secondsText,
+        boundTo(this, [this](double value) { store_.setTimeWindow(value); }));
     QLabel* minimum = label(QStringLiteral("Kvip mindst 0,5 s — appen åbner straks."), 11,
                             QFont::Normal, TextColor::secondaryLabel);
     minimum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -200,55 +193,66 @@ QWidget* SettingsController::generalView() {
     fillRoom(resetRow, minimum);
     resetRow->setFixedWidth(rowWidth);
 
-    QWidget* sensitivitySection = column(
+    return column(
         {header, facts, separator(), distanceRow, speedRow, windowRow, explanation, resetRow}, 12);
-
-    updateButton_ = new CallbackButton(updateButtonTitle(checkingUpdates_), [self] {
-        if (self && self->checkUpdates) {
-            self->checkUpdates();
-        }
-    });
-    updateButton_->setEnabled(!checkingUpdates_);
-    QWidget* updates = toggleRow(
-        QStringLiteral("Kvip AI ") + UpdateController::version(),
-        QStringLiteral("Kontrollerer den nyeste version på ") + UpdateServer{}.host, updateButton_);
-
-    QWidget* tab = column({group(basics, sectionWidth), group(sensitivitySection, sectionWidth),
-                           group(updates, sectionWidth)},
-                          14);
-
-    if (loginStatus == LoginItemStatus::requiresApproval) {
-        append(tab,
-               label(QStringLiteral("Godkend Kvip AI under Login-emner for at starte automatisk."),
-                     11, QFont::Normal, TextColor::secondaryLabel));
-        append(tab, new CallbackButton(QStringLiteral("Åbn Login-emner…"), [self] {
-                   // The desktop's start-at-login entries live in the XDG autostart folder.
-                   if (self) {
-                       const QString folder =
-                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                           QStringLiteral("/autostart");
-                       self->services_.workspace->openURL(
-                           QUrl::fromLocalFile(folder).toString().toStdString());
-                   }
-               }));
-    }
-    if (loginError_) {
-        append(tab, label(*loginError_, 11, QFont::Normal, TextColor::systemRed));
-    }
-    return tab;
 }
 
-void SettingsController::changeLaunchAtLogin(bool on) {
+QWidget* GeneralTab::updatesSection() {
+    updateButton_ = named(new CallbackButton(updateButtonTitle(checkingUpdates_),
+                                             boundTo(this, [this] { runIfSet(checkUpdates); })),
+                          "updateButton");
+    updateButton_->setEnabled(!checkingUpdates_);
+    return toggleRow(QStringLiteral("Kvip AI ") + UpdateController::version(),
+                     QStringLiteral("Kontrollerer den nyeste version på ") + UpdateServer{}.host,
+                     updateButton_);
+}
+
+QWidget* GeneralTab::tuningRow(const QString& title, const setting::Ranged<double>& range,
+                               double value, std::function<QString(double)> format,
+                               std::function<void(double)> update) {
+    QLabel* name = withWidth(label(title, 12, QFont::Normal, TextColor::label), tuningTitleWidth);
+    QLabel* shown = withWidth(label(format(value), 12, QFont::Normal, TextColor::secondaryLabel),
+                              tuningValueWidth);
+    shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The knob keeps its own position; the text and the store get the value on the step grid.
+    auto* slider =
+        new CallbackSlider(range.minimum, range.maximum, value,
+                           boundTo(shown, [shown, step = range.step, format, update](double raw) {
+                               const double rounded = stepRounded(raw, step);
+                               shown->setText(format(rounded));
+                               update(rounded);
+                           }));
+    slider->setAccessibleName(title);
+    slider->setFixedWidth(sliderWidth);
+    return row({name, slider, shown}, 12);
+}
+
+std::vector<QString> GeneralTab::factValues() const {
+    return {wholePoints(store_.minDistance()),
+            withDecimalComma("%.1f", store_.minSpeed()) + QStringLiteral(" pt/ms"),
+            QStringLiteral("3 / ") + withDecimalComma("%.1f", store_.timeWindow()) +
+                QStringLiteral(" s"),
+            QStringLiteral("1,0 s")};
+}
+
+void GeneralTab::openLoginItems() {
+    // The desktop's start-at-login entries live in the XDG autostart folder.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                           QStringLiteral("/autostart");
+    workspace_.openURL(QUrl::fromLocalFile(folder).toString().toStdString());
+}
+
+void GeneralTab::changeLaunchAtLogin(bool on) {
     if (std::optional<PlatformError> failure = store_.setLaunchAtLogin(on)) {
         loginError_ = QStringLiteral("Start ved login kunne ikke ændres: ") +
                       fromUtf8(failure->localizedDescription);
     } else {
         loginError_ = std::nullopt;
     }
-    render();
+    emit rebuildRequested();
 }
 
-void SettingsController::changeSensitivity(int preset) {
+void GeneralTab::changeSensitivity(int preset) {
     if (preset < 0 || preset >= static_cast<int>(ShakeParameters::presets.size())) {
         return;
     }
@@ -256,31 +260,26 @@ void SettingsController::changeSensitivity(int preset) {
     store_.setSensitivity(preset);
     store_.setMinDistance(parameters.minDistance);
     store_.setMinSpeed(parameters.minSpeed);
-    render();
+    emit rebuildRequested();
 }
 
-void SettingsController::resetSensitivity() {
-    const ShakeParameters& medium = ShakeParameters::presets[1];
-    store_.setSensitivity(1);
-    store_.setMinDistance(medium.minDistance);
-    store_.setMinSpeed(medium.minSpeed);
-    store_.setTimeWindow(1.2);
-    render();
+void GeneralTab::resetSensitivity() {
+    store_.setSensitivity(setting::sensitivity.defaultValue);
+    store_.setMinDistance(setting::minDistance.defaultValue);
+    store_.setMinSpeed(setting::minSpeed.defaultValue);
+    store_.setTimeWindow(setting::timeWindow.defaultValue);
+    emit rebuildRequested();
 }
 
-void SettingsController::refreshState() {
+void GeneralTab::refreshState() {
     if (enabledSwitch_) {
-        enabledSwitch_->setState(store_.enabled() ? CallbackSwitch::State::on
-                                                  : CallbackSwitch::State::off);
+        enabledSwitch_->setState(switchState(store_.enabled()));
     }
     if (loginSwitch_) {
-        loginSwitch_->setState(loginItemOn(services_.loginItem->status())
-                                   ? CallbackSwitch::State::on
-                                   : CallbackSwitch::State::off);
+        loginSwitch_->setState(switchState(loginItemOn(loginItem_.status())));
     }
     if (glowSwitch_) {
-        glowSwitch_->setState(store_.glowEnabled() ? CallbackSwitch::State::on
-                                                   : CallbackSwitch::State::off);
+        glowSwitch_->setState(switchState(store_.glowEnabled()));
     }
     if (glowPreview_) {
         glowPreview_->setEnabled(store_.glowEnabled());
@@ -293,12 +292,16 @@ void SettingsController::refreshState() {
     }
 }
 
-void SettingsController::setCheckingUpdates(bool checking) {
+void GeneralTab::setCheckingUpdates(bool checking) {
     checkingUpdates_ = checking;
     if (updateButton_) {
         updateButton_->setText(updateButtonTitle(checking));
         updateButton_->setEnabled(!checking);
     }
+}
+
+void GeneralTab::setLoginError(std::optional<QString> error) {
+    loginError_ = std::move(error);
 }
 
 } // namespace kvip

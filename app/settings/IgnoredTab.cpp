@@ -1,10 +1,13 @@
-// The Ignore tab: the applications during which shakes are ignored, each with its icon, name
-// and a remove button, and a pop-up that adds one.
+#include "settings/IgnoredTab.hpp"
 
-#include "controls/Controls.hpp"
-#include "settings/SettingsController.hpp"
+#include "controls/CallbackButton.hpp"
+#include "controls/DashedAppIcon.hpp"
+#include "controls/Group.hpp"
+#include "controls/Label.hpp"
+#include "controls/Scrolling.hpp"
+#include "lifetime/BoundTo.hpp"
+#include "settings/RowsAndColumns.hpp"
 #include "settings/SettingsFormat.hpp"
-#include "settings/Stacks.hpp"
 
 #include <QLabel>
 #include <algorithm>
@@ -14,13 +17,19 @@ namespace kvip {
 namespace {
 
 constexpr int rowHeight = 44;
-constexpr int rowWidth = 564;
 constexpr int iconSize = 24;
+constexpr int removeSize = 24;
+constexpr int listMaxHeight = 236;
+constexpr int addWidth = 190;
 
 } // namespace
 
-QWidget* SettingsController::ignoredView() {
-    QPointer<SettingsController> self(this);
+IgnoredTab::IgnoredTab(AppStore& store, AppCatalog& catalog, ApplicationPopups& popups,
+                       Workspace& workspace, QObject* parent)
+    : SettingsTab(parent), store_(store), catalog_(catalog), popups_(popups),
+      workspace_(workspace) {}
+
+QWidget* IgnoredTab::view() {
     const std::vector<std::string> ignored = store_.ignoredBundleIDs();
 
     QLabel* header = label(QStringLiteral("Shake ignoreres, når en af disse apps er forrest."), 13,
@@ -29,61 +38,68 @@ QWidget* SettingsController::ignoredView() {
 
     QWidget* list = column({}, 0, ColumnAlignment::fill);
     for (const std::string& bundleID : ignored) {
-        const std::optional<InstalledApp> app = catalog_.app(bundleID);
-        const QString name =
-            app ? fromUtf8(app->name) : fromUtf8(bundleID) + QStringLiteral(" (ikke installeret)");
-
-        auto* icon = new QLabel;
-        const QIcon image = app ? services_.workspace->iconForFile(app->url) : dashedAppIcon();
-        icon->setPixmap(image.pixmap(iconSize, iconSize));
-        icon->setFixedSize(iconSize, iconSize);
-
-        auto* remove = new CallbackButton(QStringLiteral("−"), [self, bundleID] {
-            if (!self) {
-                return;
-            }
-            std::vector<std::string> kept = self->store_.ignoredBundleIDs();
-            kept.erase(std::remove(kept.begin(), kept.end(), bundleID), kept.end());
-            self->store_.setIgnoredBundleIDs(std::move(kept));
-            self->render();
-        });
-        remove->setAccessibleName(QStringLiteral("Fjern ") +
-                                  (app ? fromUtf8(app->name) : fromUtf8(bundleID)) +
-                                  QStringLiteral(" fra Ignorér"));
-        remove->setFixedSize(24, 24);
-
-        QLabel* title = label(name, 13, QFont::Normal, TextColor::label);
-        QWidget* line = row({icon, title, remove}, 10);
-        fillRoom(line, title);
-        line->setMaximumWidth(rowWidth);
-        line->setFixedHeight(rowHeight);
-        append(list, line);
+        append(list, ignoredRow(bundleID));
     }
     if (ignored.empty()) {
         append(list, label(QStringLiteral("Ingen apps ignoreres."), 13, QFont::Normal,
                            TextColor::tertiaryLabel));
     }
     QScrollArea* area =
-        scrolling(list, rowWidth, 236, static_cast<int>(ignored.size()) * rowHeight);
+        scrolling(list, rowWidth, listMaxHeight, static_cast<int>(ignored.size()) * rowHeight);
 
-    CallbackPopup* add =
-        applicationPopup(std::nullopt, false, [self](std::optional<std::string> bundleID) {
-            if (!self || !bundleID) {
-                return;
-            }
-            std::vector<std::string> ignored = self->store_.ignoredBundleIDs();
-            if (std::find(ignored.begin(), ignored.end(), *bundleID) != ignored.end()) {
-                return;
-            }
-            ignored.push_back(*bundleID);
-            self->store_.setIgnoredBundleIDs(std::move(ignored));
-            self->render();
-        });
+    CallbackPopup* add = popups_.make(
+        std::nullopt, false,
+        boundTo(this, [this](std::optional<std::string> bundleID) { this->add(bundleID); }));
     add->setAccessibleName(QStringLiteral("Tilføj app til Ignorér"));
-    add->setFixedWidth(190);
+    add->setFixedWidth(addWidth);
 
-    QWidget* box = group(column({header, area, separator(), add}, 10), 592);
+    QWidget* box = group(column({header, area, separator(), add}, 10), sectionWidth);
     return column({box}, 14);
+}
+
+QWidget* IgnoredTab::ignoredRow(const std::string& bundleID) {
+    const std::optional<InstalledApp> app = catalog_.app(bundleID);
+    const QString name =
+        app ? fromUtf8(app->name) : fromUtf8(bundleID) + QStringLiteral(" (ikke installeret)");
+
+    auto* icon = new QLabel;
+    const QIcon image = app ? workspace_.iconForFile(app->url) : dashedAppIcon();
+    icon->setPixmap(image.pixmap(iconSize, iconSize));
+    icon->setFixedSize(iconSize, iconSize);
+
+    auto* remove = new CallbackButton(QStringLiteral("−"),
+                                      boundTo(this, [this, bundleID] { this->remove(bundleID); }));
+    remove->setAccessibleName(QStringLiteral("Fjern ") +
+                              (app ? fromUtf8(app->name) : fromUtf8(bundleID)) +
+                              QStringLiteral(" fra Ignorér"));
+    remove->setFixedSize(removeSize, removeSize);
+
+    QLabel* title = label(name, 13, QFont::Normal, TextColor::label);
+    QWidget* line = row({icon, title, remove}, 10);
+    fillRoom(line, title);
+    line->setMaximumWidth(rowWidth);
+    line->setFixedHeight(rowHeight);
+    return line;
+}
+
+void IgnoredTab::add(const std::optional<std::string>& bundleID) {
+    if (!bundleID) {
+        return;
+    }
+    std::vector<std::string> ignored = store_.ignoredBundleIDs();
+    if (std::find(ignored.begin(), ignored.end(), *bundleID) != ignored.end()) {
+        return;
+    }
+    ignored.push_back(*bundleID);
+    store_.setIgnoredBundleIDs(std::move(ignored));
+    emit rebuildRequested();
+}
+
+void IgnoredTab::remove(const std::string& bundleID) {
+    std::vector<std::string> kept = store_.ignoredBundleIDs();
+    kept.erase(std::remove(kept.begin(), kept.end(), bundleID), kept.end());
+    store_.setIgnoredBundleIDs(std::move(kept));
+    emit rebuildRequested();
 }
 
 } // namespace kvip

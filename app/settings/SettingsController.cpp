@@ -1,11 +1,10 @@
 #include "settings/SettingsController.hpp"
 
-#include "controls/Controls.hpp"
+#include "lifetime/BoundTo.hpp"
 #include "settings/SegmentedControl.hpp"
 #include "settings/SettingsWindow.hpp"
 #include "settings/WindowPlacement.hpp"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 #include <QToolBar>
@@ -25,40 +24,38 @@ constexpr int tabWidth = SettingsWindow::windowWidth - 2 * tabSide;
 const std::string positionedKey = "settingsPositioned";
 const std::string frameKey = "KvipAISettings";
 
+static_assert(tabWidth == SettingsTab::sectionWidth);
+
 int fittingHeight(QWidget* view) {
     return view->hasHeightForWidth() ? view->heightForWidth(tabWidth) : view->sizeHint().height();
-}
-
-template <typename T> std::vector<T*> present(const std::vector<QPointer<T>>& views) {
-    std::vector<T*> result;
-    for (const auto& view : views) {
-        if (view) {
-            result.push_back(view);
-        }
-    }
-    return result;
 }
 
 } // namespace
 
 SettingsController::SettingsController(AppStore& store, AppCatalog& catalog,
-                                       DefaultsDomain& defaults, const Services& services,
+                                       DefaultsDomain& defaults, Workspace& workspace,
+                                       KeyState& keys, KeyboardLayout& layout, LoginItem& loginItem,
                                        QObject* parent)
-    : QObject(parent), store_(store), catalog_(catalog), defaults_(defaults), services_(services),
+    : QObject(parent), catalog_(catalog), defaults_(defaults),
       tabs_(new SegmentedControl(
           {QStringLiteral("Generelt"), QStringLiteral("Handlinger"), QStringLiteral("Ignorér")},
           100, nullptr)),
-      window_(new SettingsWindow(tabs_)) {
+      window_(new SettingsWindow(tabs_)), popups_(store, catalog, workspace, *window_, this),
+      general_(store, loginItem, workspace, this),
+      actions_(store, popups_, keys, layout, workspace, *window_, this),
+      ignored_(store, catalog, popups_, workspace, this) {
+    tabs_->setObjectName(QStringLiteral("settingsTabs"));
     tabs_->setSelectedSegment(selectedTab_);
     tabs_->setAccessibleName(QStringLiteral("Indstillingsfaner"));
-    tabs_->onSelect = [self = QPointer(this)](int tab) {
-        if (self) {
-            self->changeTab(tab);
-        }
-    };
+    tabs_->onSelect = boundTo(this, [this](int tab) { changeTab(tab); });
+    // The window dies first in the destructor: its callbacks need no binding.
     window_->onGeometryChange = [this] { windowGeometryChanged(); };
     window_->onClose = [this] { saveFrame(); };
     window_->onShowSettings = [this] { show(); };
+    for (SettingsTab* tab : std::initializer_list<SettingsTab*>{&general_, &actions_, &ignored_}) {
+        connect(tab, &SettingsTab::rebuildRequested, this, &SettingsController::render);
+    }
+    connect(&popups_, &ApplicationPopups::rebuildRequested, this, &SettingsController::render);
 
     restoreFrame();
     render();
@@ -81,16 +78,8 @@ QWidget* SettingsController::window() const {
     return window_;
 }
 
-std::vector<QLabel*> SettingsController::warnings() const {
-    return present(warnings_);
-}
-
-std::vector<QLabel*> SettingsController::sensitivityFacts() const {
-    return present(sensitivityFacts_);
-}
-
-void SettingsController::setLoginError(std::optional<QString> error) {
-    loginError_ = std::move(error);
+void SettingsController::refreshState() {
+    general_.refreshState();
 }
 
 void SettingsController::show() {
@@ -128,23 +117,24 @@ bool SettingsController::letterBeingEdited() const {
     return focus && focus->hasFocus() && qobject_cast<QLineEdit*>(focus);
 }
 
-void SettingsController::render() {
-    warnings_.clear();
-    enabledSwitch_ = nullptr;
-    loginSwitch_ = nullptr;
-    glowSwitch_ = nullptr;
-    glowPreview_ = nullptr;
-    updateButton_ = nullptr;
-    sensitivityFacts_.clear();
-    letterPermissionInfo_ = nullptr;
+QWidget* SettingsController::selectedView() {
+    switch (selectedTab_) {
+    case generalTab:
+        return generalView();
+    case ignoredTab:
+        return ignoredView();
+    default:
+        return actionsView();
+    }
+}
 
+void SettingsController::render() {
     auto* container = new QWidget;
     auto* layout = new QVBoxLayout(container);
     layout->setContentsMargins(tabSide, tabTop, tabSide, tabBottom);
     layout->setSpacing(0);
-    QWidget* tab = selectedTab_ == generalTab   ? generalView()
-                   : selectedTab_ == ignoredTab ? ignoredView()
-                                                : actionsView();
+    QWidget* tab = selectedView();
+    tab->setObjectName(QStringLiteral("tabView"));
     layout->addWidget(tab, 0, Qt::AlignTop | Qt::AlignLeft);
     layout->addStretch(1);
 
@@ -155,7 +145,6 @@ void SettingsController::render() {
     }
     window_->setCentralWidget(container);
     container->ensurePolished();
-    content_ = tab;
 
     contentHeight_ =
         window_->toolbar()->sizeHint().height() + tabTop + fittingHeight(tab) + tabBottom;

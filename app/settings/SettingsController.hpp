@@ -1,25 +1,27 @@
 #pragma once
 
 #include "catalog/AppCatalog.hpp"
-#include "controls/Controls.hpp"
-#include "pipeline/AppStore.hpp"
+#include "kvip/platform/DefaultsDomain.hpp"
+#include "kvip/platform/KeyState.hpp"
+#include "kvip/platform/KeyboardLayout.hpp"
+#include "kvip/platform/LoginItem.hpp"
+#include "kvip/platform/Workspace.hpp"
+#include "settings/ActionsTab.hpp"
+#include "settings/ApplicationPopups.hpp"
+#include "settings/GeneralTab.hpp"
+#include "settings/IgnoredTab.hpp"
+#include "store/AppStore.hpp"
 
-#include <QMessageBox>
 #include <QObject>
-#include <QPointer>
-#include <QString>
-#include <functional>
-#include <optional>
-#include <string>
-#include <vector>
 
 namespace kvip {
 
 class SegmentedControl;
 class SettingsWindow;
 
-// The settings window with its three tabs; made on first use and kept for the whole run.
-// Every control writes to the store at once; a change of layout rebuilds the whole content.
+// The settings window with its three tabs; made on first use and kept for the whole run. The
+// controller switches between the tabs, shows the selected one's view and fits and places the
+// window around it; each tab builds its own view and asks for a rebuild when its layout changes.
 class SettingsController : public QObject {
     Q_OBJECT
 public:
@@ -28,16 +30,11 @@ public:
     static constexpr int ignoredTab = 2;
 
     SettingsController(AppStore& store, AppCatalog& catalog, DefaultsDomain& defaults,
-                       const Services& services, QObject* parent = nullptr);
+                       Workspace& workspace, KeyState& keys, KeyboardLayout& layout,
+                       LoginItem& loginItem, QObject* parent = nullptr);
     ~SettingsController() override;
 
-    std::function<void()> previewGlow;
-    std::function<void()> checkUpdates;
-
-    bool checkingUpdates() const { return checkingUpdates_; }
-    void setCheckingUpdates(bool checking);
-    const std::optional<QString>& loginError() const { return loginError_; }
-    void setLoginError(std::optional<QString> error);
+    GeneralTab& general() { return general_; }
 
     // Rebuilds, then brings the window up and starts a catalogue scan.
     void show();
@@ -53,68 +50,30 @@ public:
     // The tab control's action: ends any edit first, so that it is delivered, then rebuilds.
     void changeTab(int tab);
 
-    // The tabs and their parts, made fresh by every render().
-    QWidget* actionsView();
-    QWidget* actionRow(int index, const ShakeAction& action);
-    CallbackPopup* applicationPopup(const std::optional<std::string>& selected, bool includeNone,
-                                    std::function<void(std::optional<std::string>)> selection);
-    QWidget* ignoredView();
-    QWidget* generalView();
-    QWidget* toggleRow(const QString& title, const QString& hint, QWidget* control);
-    QWidget* tuningRow(const QString& title, double min, double max, double value, double step,
-                       std::function<QString(double)> format, std::function<void(double)> update);
-    std::vector<QString> factValues() const;
-    void changeSensitivity(int preset);
-    // Asks, in a window-modal alert, to allow reading the letter keys.
-    void requestLetterPermission();
-
-    // What the current content holds (none when its tab is not shown).
-    SegmentedControl* tabs() const { return tabs_; }
-    QWidget* content() const { return content_; }
-    std::vector<QLabel*> warnings() const;
-    QWidget* letterPermissionInfo() const { return letterPermissionInfo_; }
-    CallbackSwitch* enabledSwitch() const { return enabledSwitch_; }
-    CallbackSwitch* loginSwitch() const { return loginSwitch_; }
-    CallbackSwitch* glowSwitch() const { return glowSwitch_; }
-    CallbackButton* glowPreview() const { return glowPreview_; }
-    std::vector<QLabel*> sensitivityFacts() const;
-    CallbackButton* updateButton() const { return updateButton_; }
-    bool permissionPromptScheduled() const { return permissionPromptScheduled_; }
-    QMessageBox* permissionAlert() const { return permissionAlert_; }
+    // Each tab's view, made fresh.
+    QWidget* generalView() { return general_.view(); }
+    QWidget* actionsView() { return actions_.view(); }
+    QWidget* ignoredView() { return ignored_.view(); }
 
 private:
+    QWidget* selectedView();
     void endEditing();
-    void updateWarnings();
     bool letterBeingEdited() const;
     void fitWindow();
     void windowGeometryChanged();
     void saveFrame();
     void restoreFrame();
-    void changeLetter(int index, const QString& letter);
-    void changeLaunchAtLogin(bool on);
-    void resetSensitivity();
-    bool validIndex(int index) const;
 
-    AppStore& store_;
     AppCatalog& catalog_;
     DefaultsDomain& defaults_;
-    Services services_;
     SegmentedControl* tabs_;
     SettingsWindow* window_;
+    // The tabs and the pop-up maker are children of the controller as well as members.
+    ApplicationPopups popups_;
+    GeneralTab general_;
+    ActionsTab actions_;
+    IgnoredTab ignored_;
     int selectedTab_ = actionsTab;
-    QPointer<QWidget> content_;
-    std::vector<QPointer<QLabel>> warnings_;
-    QPointer<QWidget> letterPermissionInfo_;
-    QPointer<CallbackSwitch> enabledSwitch_;
-    QPointer<CallbackSwitch> loginSwitch_;
-    QPointer<CallbackSwitch> glowSwitch_;
-    QPointer<CallbackButton> glowPreview_;
-    std::vector<QPointer<QLabel>> sensitivityFacts_;
-    QPointer<CallbackButton> updateButton_;
-    bool checkingUpdates_ = false;
-    bool permissionPromptScheduled_ = false;
-    std::optional<QString> loginError_;
-    QPointer<QMessageBox> permissionAlert_;
     // The client height the current content asks for, without the window's decoration.
     int contentHeight_ = 0;
     int fittedDecoration_ = -1;

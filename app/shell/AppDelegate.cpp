@@ -52,7 +52,7 @@ void AppDelegate::applicationDidFinishLaunching() {
         self->status_->checkingUpdates = checking;
         self->status_->update();
         if (self->settings_) {
-            self->settings_->setCheckingUpdates(checking);
+            self->settings_->general().setCheckingUpdates(checking);
         }
     };
     monitor_->onProgress = [self](std::optional<Point> position, std::int64_t progress,
@@ -95,8 +95,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     if (store_->firstLaunch()) {
         if (const std::optional<PlatformError> error = store_->setLaunchAtLogin(true)) {
             const QString description = QString::fromStdString(error->localizedDescription);
-            makeSettings().setLoginError(QStringLiteral("Start ved login kunne ikke aktiveres: ") +
-                                         description);
+            makeSettings().general().setLoginError(
+                QStringLiteral("Start ved login kunne ikke aktiveres: ") + description);
             services_.log->log("Kvip AI: login item: " + error->localizedDescription);
         }
         makeSettings().show();
@@ -137,15 +137,17 @@ SettingsController& AppDelegate::makeSettings() {
     if (settings_) {
         return *settings_;
     }
-    settings_ = std::make_unique<SettingsController>(*store_, *catalog_, defaults_, services_);
+    settings_ = std::make_unique<SettingsController>(*store_, *catalog_, defaults_,
+                                                     *services_.workspace, *services_.keys,
+                                                     *services_.layout, *services_.loginItem);
     const QPointer<AppDelegate> self(this);
-    settings_->checkUpdates = [self] {
+    settings_->general().checkUpdates = [self] {
         if (self) {
             self->checkUpdates();
         }
     };
-    settings_->setCheckingUpdates(status_->checkingUpdates);
-    settings_->previewGlow = [self] {
+    settings_->general().setCheckingUpdates(status_->checkingUpdates);
+    settings_->general().previewGlow = [self] {
         if (self && self->store_->glowEnabled()) {
             self->glow_.preview();
         }

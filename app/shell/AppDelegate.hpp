@@ -3,10 +3,10 @@
 #include "catalog/AppCatalog.hpp"
 #include "glow/CursorGlow.hpp"
 #include "pipeline/ActionRunner.hpp"
-#include "pipeline/AppStore.hpp"
 #include "pipeline/ShakeMonitor.hpp"
 #include "settings/SettingsController.hpp"
 #include "status/StatusController.hpp"
+#include "store/AppStore.hpp"
 #include "updates/UpdateController.hpp"
 
 #include <QObject>

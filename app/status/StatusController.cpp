@@ -1,7 +1,7 @@
 #include "status/StatusController.hpp"
 
 #include "status/StatusIcon.hpp"
-#include "status/StatusMenuModel.hpp"
+#include "status/StatusMenus.hpp"
 #include "status/StatusPanelMenu.hpp"
 #include "status/TrayHost.hpp"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "catalog/AppCatalog.hpp"
-#include "pipeline/AppStore.hpp"
-#include "status/StatusMenuModel.hpp"
+#include "status/StatusMenus.hpp"
+#include "store/AppStore.hpp"
 
 #include <QIcon>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "status/StatusIcon.hpp"
 
-#include "controls/Controls.hpp"
+#include "controls/Label.hpp"
 
 #include <QPainter>
 #include <QPainterPath>

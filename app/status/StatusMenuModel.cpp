@@ -1,6 +1,7 @@
 #include "status/StatusMenuModel.hpp"
 
-#include "controls/Controls.hpp"
+#include "controls/DashedAppIcon.hpp"
+#include "controls/Label.hpp"
 #include "pipeline/Keyboard.hpp"
 
 namespace kvip {

@@ -1,14 +1,11 @@
 #pragma once
 
 #include "catalog/AppCatalog.hpp"
-#include "pipeline/AppStore.hpp"
+#include "store/AppStore.hpp"
 
 #include <QIcon>
 #include <QString>
-#include <functional>
 #include <vector>
-
-class QMenu;
 
 namespace kvip {
 
@@ -32,17 +29,5 @@ struct StatusMenuModel {
     static StatusMenuModel make(const AppStore& store, const AppCatalog& catalog,
                                 const Services& services, bool checkingUpdates);
 };
-
-// The commands both renderings offer.
-struct StatusMenuCommands {
-    std::function<void(bool)> setEnabled;
-    std::function<void()> openSettings;
-    std::function<void()> checkUpdates;
-    std::function<void()> quit;
-};
-
-// Fill `menu` (emptied first) with one rendering of the model.
-void fillPlainMenu(QMenu& menu, const StatusMenuModel& model, const StatusMenuCommands& commands);
-void fillPopupMenu(QMenu& menu, const StatusMenuModel& model, const StatusMenuCommands& commands);
 
 } // namespace kvip

@@ -1,5 +1,7 @@
-#include "controls/Controls.hpp"
-#include "status/StatusMenuModel.hpp"
+#include "status/StatusMenus.hpp"
+
+#include "controls/CallbackSwitch.hpp"
+#include "controls/Label.hpp"
 
 #include <QGraphicsOpacityEffect>
 #include <QMenu>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kvip/platform/StatusPanel.hpp"
-#include "status/StatusMenuModel.hpp"
+#include "status/StatusMenus.hpp"
 
 #include <string>
 #include <vector>

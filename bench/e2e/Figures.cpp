@@ -55,7 +55,7 @@ QString summary(std::vector<double> values, const char* unit) {
 // Index of the step that completes the shake, as the running program's engine sees it.
 std::optional<std::size_t> completingStep(const std::vector<Step>& steps) {
     kvip::ShakeEngine engine;
-    engine.timeWindow = 1.2; // the settings default
+    engine.timeWindow = kvip::setting::timeWindow.defaultValue;
     double x = originX;
     for (std::size_t i = 0; i < steps.size(); ++i) {
         x += steps[i].dx;

@@ -1,6 +1,14 @@
-#include "controls/Controls.hpp"
-
 #include "QtPrinters.hpp"
+#include "controls/CallbackButton.hpp"
+#include "controls/CallbackColorWell.hpp"
+#include "controls/CallbackPopup.hpp"
+#include "controls/CallbackSlider.hpp"
+#include "controls/CallbackSwitch.hpp"
+#include "controls/DashedAppIcon.hpp"
+#include "controls/Group.hpp"
+#include "controls/Label.hpp"
+#include "controls/LetterField.hpp"
+#include "controls/Scrolling.hpp"
 
 #include <QAccessible>
 #include <QColorDialog>

@@ -1,7 +1,8 @@
 #include "status/StatusController.hpp"
 
 #include "QtPrinters.hpp"
-#include "controls/Controls.hpp"
+#include "controls/CallbackSwitch.hpp"
+#include "controls/DashedAppIcon.hpp"
 #include "kvip/fakes/FakePlatform.hpp"
 
 #include <QGraphicsOpacityEffect>

@@ -1,6 +1,6 @@
 // The letter rule of the one-letter field on any UTF-8 text: nothing, or one letter A to Z that
 // the rule keeps as it is; any text holding an ASCII letter gives one.
-#include "controls/Controls.hpp"
+#include "controls/LetterField.hpp"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "pipeline/AppStore.hpp"
+#include "store/AppStore.hpp"
 
 #include "PipelineFixture.hpp"
 #include "kvip/core/ShakeEngine.hpp"

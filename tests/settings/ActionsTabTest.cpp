@@ -1,4 +1,7 @@
 #include "SettingsTestSupport.hpp"
+#include "controls/CallbackButton.hpp"
+#include "controls/CallbackPopup.hpp"
+#include "controls/LetterField.hpp"
 
 #include <QFocusEvent>
 #include <QMessageBox>
@@ -16,9 +19,13 @@ ShakeAction action(Modifier modifier, std::optional<std::uint16_t> keyCode = std
     return ShakeAction{modifier, keyCode, std::move(bundleID)};
 }
 
-std::vector<bool> shownWarnings(const SettingsController& controller) {
+QList<QLabel*> warnings(const QWidget* content) {
+    return content->findChildren<QLabel*>(QStringLiteral("duplicateWarning"));
+}
+
+std::vector<bool> shownWarnings(const QWidget* content) {
     std::vector<bool> shown;
-    for (QLabel* warning : controller.warnings()) {
+    for (QLabel* warning : warnings(content)) {
         shown.push_back(!warning->isHidden());
     }
     return shown;
@@ -57,6 +64,8 @@ protected:
                                          QStringLiteral("Åbn app, handling %1").arg(row + 1));
     }
     int listHeight() { return content()->findChild<QScrollArea*>()->height(); }
+    QMessageBox* permissionAlert() { return control<QMessageBox>("letterPermissionAlert"); }
+    QWidget* letterPermissionNotice() { return control<QWidget>("letterPermissionNotice"); }
     // Showing rebuilds: the field is looked up afterwards.
     void showAndFocus(int row) {
         settings().show();
@@ -131,14 +140,14 @@ TEST_F(ActionsTab, WarningsFollowModifierChangesAtOnceWithoutRebuild) {
     store->setActions({action(Modifier::none), action(Modifier::none)});
     settings();
     QWidget* before = content();
-    EXPECT_EQ(shownWarnings(settings()), (std::vector<bool>{false, true}));
+    EXPECT_EQ(shownWarnings(content()), (std::vector<bool>{false, true}));
 
     choose(modifierPopup(1), 2);
     EXPECT_EQ(store->actions()[1].modifier, Modifier::command);
-    EXPECT_EQ(shownWarnings(settings()), (std::vector<bool>{false, false}));
+    EXPECT_EQ(shownWarnings(content()), (std::vector<bool>{false, false}));
 
     choose(modifierPopup(0), 2);
-    EXPECT_EQ(shownWarnings(settings()), (std::vector<bool>{false, true}));
+    EXPECT_EQ(shownWarnings(content()), (std::vector<bool>{false, true}));
     EXPECT_EQ(content(), before);
 }
 
@@ -146,7 +155,7 @@ TEST_F(ActionsTab, ThreeRowsWithOneCombinationWarnOnTheLowerTwo) {
     store->setActions(
         {action(Modifier::option, 0), action(Modifier::option, 0), action(Modifier::option, 0)});
     settings();
-    EXPECT_EQ(shownWarnings(settings()), (std::vector<bool>{false, true, true}));
+    EXPECT_EQ(shownWarnings(content()), (std::vector<bool>{false, true, true}));
 }
 
 TEST_F(ActionsTab, LetterChangesStoreTheKeyCodeAndUpdateWarningsWithoutRebuild) {
@@ -156,11 +165,11 @@ TEST_F(ActionsTab, LetterChangesStoreTheKeyCodeAndUpdateWarningsWithoutRebuild) 
 
     QTest::keyClick(letterField(1), Qt::Key_M);
     EXPECT_EQ(store->actions()[1].keyCode, std::optional<std::uint16_t>(46));
-    EXPECT_EQ(shownWarnings(settings()), (std::vector<bool>{false, true}));
+    EXPECT_EQ(shownWarnings(content()), (std::vector<bool>{false, true}));
 
     QTest::keyClick(letterField(1), Qt::Key_Backspace);
     EXPECT_EQ(store->actions()[1].keyCode, std::nullopt);
-    EXPECT_EQ(shownWarnings(settings()), (std::vector<bool>{false, false}));
+    EXPECT_EQ(shownWarnings(content()), (std::vector<bool>{false, false}));
     EXPECT_EQ(content(), before);
 }
 
@@ -193,7 +202,7 @@ TEST_F(ActionsTab, RemovingARowRemovesThatAction) {
     findByName<CallbackButton>(content(), QStringLiteral("Fjern handling 2"))->click();
     EXPECT_EQ(store->actions(),
               (std::vector<ShakeAction>{action(Modifier::none), action(Modifier::command)}));
-    EXPECT_EQ(settings().warnings().size(), 2u);
+    EXPECT_EQ(warnings(content()).size(), 2);
     EXPECT_EQ(findByName<CallbackButton>(content(), QStringLiteral("Fjern handling 3")), nullptr);
 }
 
@@ -214,7 +223,7 @@ protected:
     LetterPermission() { platform.keys.granted = false; }
     QMessageBox* alertAfterEvents() {
         QCoreApplication::processEvents();
-        return settings().permissionAlert();
+        return permissionAlert();
     }
     void answer(QMessageBox* alert, const QString& button) {
         for (QAbstractButton* each : alert->buttons()) {
@@ -229,11 +238,10 @@ protected:
 TEST_F(LetterPermission, FirstLetterBringsUpTheAlertOnceAndTheNoticeStays) {
     store->setActions({action(Modifier::option), action(Modifier::command)});
     settings().show();
-    EXPECT_EQ(settings().letterPermissionInfo(), nullptr);
+    EXPECT_EQ(letterPermissionNotice(), nullptr);
 
     QTest::keyClick(letterField(0), Qt::Key_A);
-    EXPECT_TRUE(settings().permissionPromptScheduled());
-    EXPECT_EQ(settings().permissionAlert(), nullptr); // not before the text change has finished
+    EXPECT_EQ(permissionAlert(), nullptr); // not before the text change has finished
     QMessageBox* alert = alertAfterEvents();
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->text(), QStringLiteral("Tillad bogstavgenveje i Kvip AI"));
@@ -241,14 +249,14 @@ TEST_F(LetterPermission, FirstLetterBringsUpTheAlertOnceAndTheNoticeStays) {
     answer(alert, QStringLiteral("Senere"));
     EXPECT_EQ(platform.keys.requests, 0);
 
-    ASSERT_NE(settings().letterPermissionInfo(), nullptr);
-    EXPECT_NE(findByText<CallbackButton>(settings().letterPermissionInfo(),
+    ASSERT_NE(letterPermissionNotice(), nullptr);
+    EXPECT_NE(findByText<CallbackButton>(letterPermissionNotice(),
                                          QStringLiteral("Tillad Input-overvågning…")),
               nullptr);
 
     QTest::keyClick(letterField(1), Qt::Key_B);
     EXPECT_EQ(alertAfterEvents(), nullptr);
-    EXPECT_NE(settings().letterPermissionInfo(), nullptr);
+    EXPECT_NE(letterPermissionNotice(), nullptr);
 }
 
 TEST_F(LetterPermission, ReplacingALetterNeverSchedulesThePrompt) {
@@ -258,7 +266,6 @@ TEST_F(LetterPermission, ReplacingALetterNeverSchedulesThePrompt) {
     field->selectAll();
     QTest::keyClick(field, Qt::Key_B);
     EXPECT_EQ(store->actions()[0].keyCode, std::optional<std::uint16_t>(11));
-    EXPECT_FALSE(settings().permissionPromptScheduled());
     EXPECT_EQ(alertAfterEvents(), nullptr);
 }
 
@@ -277,28 +284,28 @@ TEST_F(LetterPermission, AllowingAsksTheSystemAndOpensThePaneOnlyWhenRefused) {
         platform.workspace.openedURLs.clear();
         store->setActions({action(Modifier::option, 0)});
         settings().render();
-        ASSERT_NE(settings().letterPermissionInfo(), nullptr);
+        ASSERT_NE(letterPermissionNotice(), nullptr);
 
-        findByText<CallbackButton>(settings().letterPermissionInfo(),
+        findByText<CallbackButton>(letterPermissionNotice(),
                                    QStringLiteral("Tillad Input-overvågning…"))
             ->click();
-        QMessageBox* alert = settings().permissionAlert();
+        QMessageBox* alert = permissionAlert();
         ASSERT_NE(alert, nullptr);
         answer(alert, QStringLiteral("Tillad…"));
         EXPECT_EQ(platform.workspace.openedURLs, c.opened);
         // Rebuilt: the notice stays exactly while access is missing.
-        EXPECT_EQ(settings().letterPermissionInfo() != nullptr, !c.granted);
+        EXPECT_EQ(letterPermissionNotice() != nullptr, !c.granted);
     }
 }
 
 TEST_F(LetterPermission, NoticeGoesAtTheNextRebuildOnceNoActionHasALetter) {
     store->setActions({action(Modifier::option, 0)});
     settings();
-    ASSERT_NE(settings().letterPermissionInfo(), nullptr);
+    ASSERT_NE(letterPermissionNotice(), nullptr);
     QTest::keyClick(letterField(0), Qt::Key_Backspace);
-    EXPECT_NE(settings().letterPermissionInfo(), nullptr);
+    EXPECT_NE(letterPermissionNotice(), nullptr);
     settings().render();
-    EXPECT_EQ(settings().letterPermissionInfo(), nullptr);
+    EXPECT_EQ(letterPermissionNotice(), nullptr);
 }
 
 TEST_F(ActionsTab, WithListenAccessNeitherNoticeNorPromptAppears) {
@@ -306,10 +313,9 @@ TEST_F(ActionsTab, WithListenAccessNeitherNoticeNorPromptAppears) {
     settings().show();
     QTest::keyClick(letterField(1), Qt::Key_C);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(settings().permissionPromptScheduled());
-    EXPECT_EQ(settings().permissionAlert(), nullptr);
+    EXPECT_EQ(permissionAlert(), nullptr);
     settings().render();
-    EXPECT_EQ(settings().letterPermissionInfo(), nullptr);
+    EXPECT_EQ(letterPermissionNotice(), nullptr);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "SettingsTestSupport.hpp"
+#include "controls/CallbackPopup.hpp"
 
 #include <QFileDialog>
 #include <QTemporaryDir>
@@ -32,7 +33,7 @@ protected:
                                       runningApp("mail", "Mail")};
     }
     CallbackPopup* popup(const std::optional<std::string>& selected, bool includeNone) {
-        made_.reset(settings().applicationPopup(
+        made_.reset(settings().findChild<ApplicationPopups*>()->make(
             selected, includeNone,
             [this](std::optional<std::string> chosen) { reported.push_back(chosen); }));
         return made_.get();

@@ -1,4 +1,9 @@
 #include "SettingsTestSupport.hpp"
+#include "controls/CallbackButton.hpp"
+#include "controls/CallbackColorWell.hpp"
+#include "controls/CallbackSlider.hpp"
+#include "controls/CallbackSwitch.hpp"
+#include "controls/Label.hpp"
 #include "kvip/core/ShakeEngine.hpp"
 #include "settings/SegmentedControl.hpp"
 #include "updates/UpdateController.hpp"
@@ -23,7 +28,7 @@ protected:
     }
     QStringList facts() {
         QStringList texts;
-        for (QLabel* fact : settings().sensitivityFacts()) {
+        for (QLabel* fact : content()->findChildren<QLabel*>(QStringLiteral("sensitivityFact"))) {
             texts << fact->text();
         }
         return texts;
@@ -64,7 +69,7 @@ TEST_F(GeneralTab, TuningRowsStoreAndShowValuesOnTheStepGrid) {
 
 TEST_F(GeneralTab, FactsCutDistancesTowardZero) {
     store->setMinDistance(99.9);
-    EXPECT_EQ(settings().factValues()[0], QStringLiteral("99 pt"));
+    EXPECT_EQ(settings().general().factValues()[0], QStringLiteral("99 pt"));
 }
 
 TEST_F(GeneralTab, PresetWritesDistanceAndSpeedKeepsTheTimeWindowAndRebuilds) {
@@ -83,7 +88,7 @@ TEST_F(GeneralTab, PresetWritesDistanceAndSpeedKeepsTheTimeWindowAndRebuilds) {
     EXPECT_NE(content(), before);
     EXPECT_EQ(sensitivity()->selectedSegment(), 2);
     EXPECT_DOUBLE_EQ(slider(QStringLiteral("Afstand"))->doubleValue(), high.minDistance);
-    EXPECT_EQ(facts()[0], settings().factValues()[0]);
+    EXPECT_EQ(facts()[0], settings().general().factValues()[0]);
     EXPECT_EQ(facts()[2], QStringLiteral("3 / 1,7 s"));
 }
 
@@ -106,31 +111,31 @@ TEST_F(GeneralTab, ResetSelectsMediumWithFourWrites) {
 TEST_F(GeneralTab, StoreChangesRefreshTheLiveControlsWithoutRebuild) {
     open();
     QWidget* before = content();
-    CallbackButton* preview = settings().glowPreview();
+    CallbackButton* preview = control<CallbackButton>("glowPreview");
     ASSERT_TRUE(preview->isEnabled());
 
-    settings().glowSwitch()->click();
+    control<CallbackSwitch>("glowSwitch")->click();
     EXPECT_FALSE(store->glowEnabled());
     EXPECT_FALSE(preview->isEnabled());
     store->setGlowEnabled(true);
     EXPECT_TRUE(preview->isEnabled());
-    EXPECT_TRUE(settings().glowSwitch()->isOn());
+    EXPECT_TRUE(control<CallbackSwitch>("glowSwitch")->isOn());
 
     store->setEnabled(false);
-    EXPECT_FALSE(settings().enabledSwitch()->isOn());
+    EXPECT_FALSE(control<CallbackSwitch>("enabledSwitch")->isOn());
     store->setMinSpeed(2.0);
     EXPECT_EQ(facts()[1], QStringLiteral("2,0 pt/ms"));
     EXPECT_EQ(content(), before);
-    EXPECT_EQ(settings().glowPreview(), preview);
+    EXPECT_EQ(control<CallbackButton>("glowPreview"), preview);
 }
 
 TEST_F(GeneralTab, SwitchesButtonsAndColourWellReachTheirTargets) {
     int previews = 0;
-    settings().previewGlow = [&] { ++previews; };
+    settings().general().previewGlow = [&] { ++previews; };
     open();
-    settings().enabledSwitch()->click();
+    control<CallbackSwitch>("enabledSwitch")->click();
     EXPECT_FALSE(store->enabled());
-    settings().glowPreview()->click();
+    control<CallbackButton>("glowPreview")->click();
     EXPECT_EQ(previews, 1);
     auto* well = findByName<CallbackColorWell>(content(), QStringLiteral("Glow-farve"));
     ASSERT_NE(well, nullptr);
@@ -142,20 +147,21 @@ TEST_F(GeneralTab, SwitchesButtonsAndColourWellReachTheirTargets) {
 TEST_F(GeneralTab, FailedLoginChangeShowsTheRedLineUntilItSucceeds) {
     platform.loginItem.failure = PlatformError{"org.freedesktop.DBus.Error", 5, "Adgang nægtet"};
     open();
-    settings().loginSwitch()->click();
+    control<CallbackSwitch>("loginSwitch")->click();
     const QString line = QStringLiteral("Start ved login kunne ikke ændres: Adgang nægtet");
-    EXPECT_EQ(settings().loginError(), std::optional<QString>(line));
+    EXPECT_EQ(settings().general().loginError(), std::optional<QString>(line));
     QLabel* error = findLabel(content(), line);
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->palette().color(QPalette::WindowText),
               textColor(TextColor::systemRed, error->palette()));
-    EXPECT_FALSE(settings().loginSwitch()->isOn()); // the real status after the rebuild
+    EXPECT_FALSE(
+        control<CallbackSwitch>("loginSwitch")->isOn()); // the real status after the rebuild
 
     platform.loginItem.failure.reset();
-    settings().loginSwitch()->click();
-    EXPECT_EQ(settings().loginError(), std::nullopt);
+    control<CallbackSwitch>("loginSwitch")->click();
+    EXPECT_EQ(settings().general().loginError(), std::nullopt);
     EXPECT_EQ(findLabel(content(), line), nullptr);
-    EXPECT_TRUE(settings().loginSwitch()->isOn());
+    EXPECT_TRUE(control<CallbackSwitch>("loginSwitch")->isOn());
     EXPECT_EQ(platform.loginItem.current, LoginItemStatus::enabled);
 }
 
@@ -166,7 +172,8 @@ TEST_F(GeneralTab, ApprovalHintShowsOnlyWhileApprovalIsAwaited) {
     for (auto [status, hint] : cases) {
         platform.loginItem.current = status;
         open();
-        EXPECT_EQ(settings().loginSwitch()->isOn(), status != LoginItemStatus::notRegistered);
+        EXPECT_EQ(control<CallbackSwitch>("loginSwitch")->isOn(),
+                  status != LoginItemStatus::notRegistered);
         EXPECT_EQ(findLabel(content(),
                             QStringLiteral(
                                 "Godkend Kvip AI under Login-emner for at starte automatisk.")) !=
@@ -185,15 +192,15 @@ TEST_F(GeneralTab, ApprovalHintShowsOnlyWhileApprovalIsAwaited) {
 
 TEST_F(GeneralTab, UpdateButtonFollowsTheRunningCheckWithoutRebuild) {
     int checks = 0;
-    settings().checkUpdates = [&] { ++checks; };
-    settings().setCheckingUpdates(true);
+    settings().general().checkUpdates = [&] { ++checks; };
+    settings().general().setCheckingUpdates(true);
     open();
-    CallbackButton* button = settings().updateButton();
+    CallbackButton* button = control<CallbackButton>("updateButton");
     EXPECT_EQ(button->text(), QStringLiteral("Søger…"));
     EXPECT_FALSE(button->isEnabled());
 
-    settings().setCheckingUpdates(false);
-    EXPECT_EQ(settings().updateButton(), button);
+    settings().general().setCheckingUpdates(false);
+    EXPECT_EQ(control<CallbackButton>("updateButton"), button);
     EXPECT_EQ(button->text(), QStringLiteral("Søg efter opdateringer…"));
     EXPECT_TRUE(button->isEnabled());
     button->click();
@@ -211,14 +218,14 @@ TEST_F(GeneralTab, VersionRowNamesTheVersionAndTheUpdateHost) {
 
 TEST_F(GeneralTab, OtherTabsLeaveTheGeneralFieldsEmpty) {
     open();
-    ASSERT_NE(settings().enabledSwitch(), nullptr);
+    ASSERT_NE(control<CallbackSwitch>("enabledSwitch"), nullptr);
     settings().changeTab(SettingsController::actionsTab);
-    EXPECT_EQ(settings().enabledSwitch(), nullptr);
-    EXPECT_EQ(settings().updateButton(), nullptr);
-    EXPECT_TRUE(settings().sensitivityFacts().empty());
-    settings().setCheckingUpdates(true); // no button to follow: nothing happens
+    EXPECT_EQ(control<CallbackSwitch>("enabledSwitch"), nullptr);
+    EXPECT_EQ(control<CallbackButton>("updateButton"), nullptr);
+    EXPECT_TRUE(content()->findChildren<QLabel*>(QStringLiteral("sensitivityFact")).isEmpty());
+    settings().general().setCheckingUpdates(true); // no button to follow: nothing happens
     settings().refreshState();
-    EXPECT_TRUE(settings().checkingUpdates());
+    EXPECT_TRUE(settings().general().checkingUpdates());
 }
 
 } // namespace

@@ -60,7 +60,8 @@ TEST_F(GlyphCoverage, EveryTextOfEveryTabRendersWithoutMissingGlyphs) {
         for (QLineEdit* field : content()->findChildren<QLineEdit*>()) {
             texts.emplace_back(field->placeholderText(), field->font());
         }
-        for (QAbstractButton* segment : settings().tabs()->findChildren<QAbstractButton*>()) {
+        for (QAbstractButton* segment :
+             control<SegmentedControl>("settingsTabs")->findChildren<QAbstractButton*>()) {
             texts.emplace_back(segment->text(), segment->font());
         }
         for (const auto& [text, font] : texts) {

@@ -1,4 +1,6 @@
 #include "SettingsTestSupport.hpp"
+#include "controls/CallbackButton.hpp"
+#include "controls/CallbackPopup.hpp"
 
 #include <QFileDialog>
 #include <QScrollArea>

@@ -4,10 +4,10 @@
 // and catalogue. The store's change callback refreshes the window as the shell does.
 
 #include "catalog/AppCatalog.hpp"
-#include "controls/Controls.hpp"
+#include "controls/CallbackPopup.hpp"
 #include "kvip/fakes/FakePlatform.hpp"
-#include "pipeline/AppStore.hpp"
 #include "settings/SettingsController.hpp"
+#include "store/AppStore.hpp"
 
 #include <QApplication>
 #include <QLabel>
@@ -109,7 +109,9 @@ protected:
 
     SettingsController& settings() {
         if (!controller) {
-            controller = std::make_unique<SettingsController>(*store, *catalog, defaults, services);
+            controller = std::make_unique<SettingsController>(*store, *catalog, defaults,
+                                                              platform.workspace, platform.keys,
+                                                              platform.layout, platform.loginItem);
         }
         return *controller;
     }
@@ -119,7 +121,12 @@ protected:
         return *controller;
     }
 
-    QWidget* content() { return settings().content(); }
+    // The selected tab's view.
+    QWidget* content() { return control<QWidget>("tabView"); }
+    // A control of the window found by its object name, or none.
+    template <typename T> T* control(const char* objectName) {
+        return settings().window()->findChild<T*>(QString::fromLatin1(objectName));
+    }
 
     fakes::FakePlatform platform;
     fakes::InMemoryDefaults defaults;

@@ -1,6 +1,10 @@
 #include "settings/SettingsWindow.hpp"
 
 #include "SettingsTestSupport.hpp"
+#include "controls/CallbackButton.hpp"
+#include "controls/CallbackPopup.hpp"
+#include "controls/CallbackSwitch.hpp"
+#include "controls/LetterField.hpp"
 #include "settings/SegmentedControl.hpp"
 
 #include <QAction>
@@ -33,13 +37,13 @@ TEST_F(SettingsWindowTest, WindowHasItsTitleWidthAndAFixedToolbarWithOnlyTheTabs
     EXPECT_FALSE(toolbar->toggleViewAction()->isVisible());
     const QList<QAction*> items = toolbar->actions();
     ASSERT_EQ(items.size(), 3);
-    EXPECT_EQ(toolbar->widgetForAction(items[1]), settings().tabs());
+    EXPECT_EQ(toolbar->widgetForAction(items[1]), control<SegmentedControl>("settingsTabs"));
     for (int side : {0, 2}) {
         EXPECT_EQ(toolbar->widgetForAction(items[side])->sizePolicy().horizontalPolicy(),
                   QSizePolicy::Expanding);
     }
 
-    SegmentedControl* tabs = settings().tabs();
+    SegmentedControl* tabs = control<SegmentedControl>("settingsTabs");
     EXPECT_EQ(tabs->accessibleName(), QStringLiteral("Indstillingsfaner"));
     ASSERT_EQ(tabs->segmentCount(), 3);
     QStringList labels;
@@ -52,13 +56,14 @@ TEST_F(SettingsWindowTest, WindowHasItsTitleWidthAndAFixedToolbarWithOnlyTheTabs
 
 TEST_F(SettingsWindowTest, OpensOnTheActionsTabAndSwitchesOnAPick) {
     EXPECT_EQ(settings().selectedTab(), SettingsController::actionsTab);
-    EXPECT_EQ(settings().tabs()->selectedSegment(), SettingsController::actionsTab);
+    EXPECT_EQ(control<SegmentedControl>("settingsTabs")->selectedSegment(),
+              SettingsController::actionsTab);
     EXPECT_NE(findByText<CallbackButton>(content(), QStringLiteral("+ Tilføj handling")), nullptr);
 
-    settings().tabs()->segment(0)->click();
+    control<SegmentedControl>("settingsTabs")->segment(0)->click();
     EXPECT_EQ(settings().selectedTab(), SettingsController::generalTab);
-    EXPECT_NE(settings().enabledSwitch(), nullptr);
-    settings().tabs()->segment(2)->click();
+    EXPECT_NE(control<CallbackSwitch>("enabledSwitch"), nullptr);
+    control<SegmentedControl>("settingsTabs")->segment(2)->click();
     EXPECT_NE(findByName<CallbackPopup>(content(), QStringLiteral("Tilføj app til Ignorér")),
               nullptr);
 }
@@ -85,7 +90,7 @@ TEST_F(SettingsWindowTest, SwitchingTabsEndsALetterEditFirst) {
     probe.seen = [&] { tabAtFocusOut = settings().selectedTab(); };
     field->installEventFilter(&probe);
 
-    settings().tabs()->segment(0)->click();
+    control<SegmentedControl>("settingsTabs")->segment(0)->click();
     EXPECT_EQ(tabAtFocusOut, std::optional<int>(SettingsController::actionsTab));
     EXPECT_EQ(store->actions()[0].keyCode, std::optional<std::uint16_t>(40));
     EXPECT_EQ(settings().selectedTab(), SettingsController::generalTab);

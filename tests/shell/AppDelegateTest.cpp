@@ -118,12 +118,12 @@ TEST(AppDelegateLaunch, FirstLaunchAndTheSettingsArgument) {
         EXPECT_EQ(launch.settingsShown(), c.windowShown);
         if (c.loginFailure) {
             ASSERT_NE(app.settings(), nullptr);
-            EXPECT_EQ(app.settings()->loginError(),
+            EXPECT_EQ(app.settings()->general().loginError(),
                       QStringLiteral("Start ved login kunne ikke aktiveres: Adgang nægtet"));
             EXPECT_EQ(launch.platform.log.lines,
                       std::vector<std::string>{"Kvip AI: login item: Adgang nægtet"});
         } else {
-            EXPECT_TRUE(!app.settings() || !app.settings()->loginError());
+            EXPECT_TRUE(!app.settings() || !app.settings()->general().loginError());
             EXPECT_TRUE(launch.platform.log.lines.empty());
         }
         EXPECT_TRUE(app.monitor()->monitoring()) << "start-up goes on either way";
@@ -216,7 +216,7 @@ TEST(AppDelegateWiring, PreviewRunsOnThroughAFallBackToZeroButNotThroughAClick) 
     app.showSettings();
     // Up to the first reversal and 60 points back down: counting, progress 1.
     launch.wave(14);
-    app.settings()->previewGlow();
+    app.settings()->general().previewGlow();
     ASSERT_TRUE(app.glow().previewing());
     // Turning after those 60 points ends a weak stroke: progress falls back to 0.
     launch.move(100.15, 105);
@@ -234,10 +234,10 @@ TEST(AppDelegateWiring, PreviewOnlyWhileTheGlowIsEnabled) {
     AppDelegate& app = launch.start();
     app.showSettings();
     app.store()->setGlowEnabled(false);
-    app.settings()->previewGlow();
+    app.settings()->general().previewGlow();
     EXPECT_FALSE(app.glow().previewing());
     app.store()->setGlowEnabled(true);
-    app.settings()->previewGlow();
+    app.settings()->general().previewGlow();
     EXPECT_TRUE(app.glow().previewing());
     app.store()->setEnabled(false);
     EXPECT_FALSE(app.glow().showing()) << "switching the detector off hides the glow";
@@ -265,10 +265,11 @@ TEST(AppDelegateWiring, UpdateCheckStateReachesTrayAndWindow) {
     EXPECT_EQ(app.settings(), nullptr) << "a check does not make the window";
 
     app.showSettings();
-    EXPECT_TRUE(app.settings()->checkingUpdates()) << "a window opened during a check shows it";
+    EXPECT_TRUE(app.settings()->general().checkingUpdates())
+        << "a window opened during a check shows it";
     app.updates().onCheckingChanged(false);
     EXPECT_FALSE(app.status()->checkingUpdates);
-    EXPECT_FALSE(app.settings()->checkingUpdates());
+    EXPECT_FALSE(app.settings()->general().checkingUpdates());
 }
 
 TEST(AppDelegateWiring, CallbacksDoNothingOnceTheDelegateIsGone) {
@@ -282,8 +283,8 @@ TEST(AppDelegateWiring, CallbacksDoNothingOnceTheDelegateIsGone) {
     const auto shake = app.monitor()->onShake;
     const auto changed = app.store()->onChange;
     const auto refreshed = app.catalog()->onRefresh;
-    const auto preview = app.settings()->previewGlow;
-    const auto settingsCheck = app.settings()->checkUpdates;
+    const auto preview = app.settings()->general().previewGlow;
+    const auto settingsCheck = app.settings()->general().checkUpdates;
 
     launch.delegate.reset();
     EXPECT_TRUE(launch.platform.workspace.wakeObservers.empty());

@@ -11,8 +11,8 @@
 namespace kvip::replay {
 
 struct ReplaySettings {
-    ShakeParameters parameters = ShakeParameters::presets[1];
-    double timeWindow = 1.2; // the settings' default, not the engine's
+    ShakeParameters parameters;
+    double timeWindow = setting::timeWindow.defaultValue; // the settings' default, not the engine's
     bool reportProgress = false;
 };
 

@@ -59,7 +59,7 @@ double optionNumber(std::string_view option, std::string_view text, bool zeroAll
 
 Options parseOptions(int argc, char** argv) {
     Options options;
-    int sensitivity = 1;
+    auto sensitivity = kvip::setting::sensitivity.defaultValue;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];

@@ -6,9 +6,9 @@
 
 #include "catalog/AppCatalog.hpp"
 #include "kvip/fakes/FakePlatform.hpp"
-#include "pipeline/AppStore.hpp"
 #include "settings/SettingsController.hpp"
 #include "status/StatusController.hpp"
+#include "store/AppStore.hpp"
 
 #include <QApplication>
 #include <QDir>
@@ -90,7 +90,8 @@ int main(int argc, char** argv) {
                       {Modifier::command, std::nullopt, "org.example.Gone"}});
     store.setIgnoredBundleIDs({"org.gnome.Calculator", "org.example.Gone"});
     kvip::AppCatalog catalog(services);
-    kvip::SettingsController settings(store, catalog, defaults, services);
+    kvip::SettingsController settings(store, catalog, defaults, *services.workspace, *services.keys,
+                                      *services.layout, *services.loginItem);
 
     const std::pair<int, const char*> tabs[] = {
         {kvip::SettingsController::generalTab, "settings-general.png"},

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kvip/core/SettingsTable.hpp"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -10,11 +12,11 @@ namespace kvip {
 
 // The two stroke thresholds chosen by the sensitivity setting.
 struct ShakeParameters {
-    double minDistance = 100.0; // points
-    double minSpeed = 1.2;      // points per millisecond
+    double minDistance = setting::minDistance.defaultValue; // points
+    double minSpeed = setting::minSpeed.defaultValue;       // points per millisecond
     bool operator==(const ShakeParameters&) const = default;
 
-    // Index 0 "Lav", 1 "Mellem", 2 "Høj".
+    // Index 0 "Lav", 1 "Mellem", 2 "Høj" (the setting `sensitivity`); "Mellem" is the default.
     static const std::array<ShakeParameters, 3> presets;
     static const std::array<std::string_view, 3> presetLabels;
 };

@@ -1,4 +1,4 @@
-#include "pipeline/AppStore.hpp"
+#include "store/AppStore.hpp"
 
 #include "kvip/core/ShakeEngine.hpp"
 
@@ -10,8 +10,6 @@
 namespace kvip {
 
 namespace {
-
-constexpr std::uint32_t defaultGlowRGB = 0xFF7A1A;
 
 // The ID to tie a default action to: `preferred` when the system knows it, otherwise the first
 // installed application (in the desktop's precedence order) whose name is exactly `name`.
@@ -84,105 +82,129 @@ int componentByte(float component) {
         std::round(std::clamp(static_cast<double>(component), 0.0, 1.0) * 255.0));
 }
 
+std::string key(const auto& setting) {
+    return std::string(setting.key);
+}
+
+// One value written under its key, by its type.
+void write(DefaultsDomain& defaults, const std::string& key, bool value) {
+    defaults.setBool(key, value);
+}
+void write(DefaultsDomain& defaults, const std::string& key, std::int64_t value) {
+    defaults.setInteger(key, value);
+}
+void write(DefaultsDomain& defaults, const std::string& key, double value) {
+    defaults.setDouble(key, value);
+}
+void write(DefaultsDomain& defaults, const std::string& key, const std::string& value) {
+    defaults.setString(key, value);
+}
+void write(DefaultsDomain& defaults, const std::string& key,
+           const std::vector<std::string>& value) {
+    defaults.setStringArray(key, value);
+}
+void write(DefaultsDomain& defaults, const std::string& key,
+           const std::vector<ShakeAction>& value) {
+    // Encoding cannot fail: text that is not UTF-8 is written with replacement characters.
+    defaults.setData(key, Data{encodeActions(value)});
+}
+
+// A stored double, or `fallback` while the key holds nothing, limited to the setting's range.
+double storedOr(const DefaultsDomain& defaults, const setting::Ranged<double>& setting,
+                double fallback) {
+    return setting.clamped(
+        defaults.holdsAnyValue(key(setting)) ? defaults.doubleForKey(key(setting)) : fallback);
+}
+
 } // namespace
 
 AppStore::AppStore(DefaultsDomain& defaults, const Services& services)
     : defaults_(defaults), services_(services) {
-    firstLaunch_ = !defaults_.boolForKey("initialized");
+    firstLaunch_ = !defaults_.boolForKey(key(setting::initialized));
     defaults_.registerDefaults({
-        {"enabled", true},
-        {"sensitivity", std::int64_t{1}},
-        {"timeWindow", 1.2},
-        {"glowEnabled", true},
-        {"glowHex", std::string("FF7A1A")},
-        {"ignoredBundleIDs", std::vector<std::string>{}},
+        {key(setting::enabled), setting::enabled.defaultValue},
+        {key(setting::sensitivity), setting::sensitivity.defaultValue},
+        {key(setting::timeWindow), setting::timeWindow.defaultValue},
+        {key(setting::glowEnabled), setting::glowEnabled.defaultValue},
+        {key(setting::glowHex), std::string(setting::glowHex.defaultValue)},
+        {key(setting::ignoredBundleIDs), std::vector<std::string>{}},
     });
-    enabled_ = defaults_.boolForKey("enabled");
-    sensitivity_ = std::clamp<std::int64_t>(defaults_.integerForKey("sensitivity"), 0, 2);
+    enabled_ = defaults_.boolForKey(key(setting::enabled));
+    sensitivity_ = setting::sensitivity.clamped(defaults_.integerForKey(key(setting::sensitivity)));
+    // Thresholds never set follow the stored preset.
     const auto& preset = ShakeParameters::presets[static_cast<std::size_t>(sensitivity_)];
-    minDistance_ =
-        std::clamp(defaults_.holdsAnyValue("minDistance") ? defaults_.doubleForKey("minDistance")
-                                                          : preset.minDistance,
-                   40.0, 260.0);
-    minSpeed_ = std::clamp(defaults_.holdsAnyValue("minSpeed") ? defaults_.doubleForKey("minSpeed")
-                                                               : preset.minSpeed,
-                           0.3, 2.5);
-    timeWindow_ = std::clamp(defaults_.doubleForKey("timeWindow"), 0.5, 2.0);
-    glowEnabled_ = defaults_.boolForKey("glowEnabled");
-    glowHex_ = defaults_.stringForKey("glowHex").value_or("FF7A1A");
-    ignoredBundleIDs_ =
-        defaults_.stringArrayForKey("ignoredBundleIDs").value_or(std::vector<std::string>{});
+    minDistance_ = storedOr(defaults_, setting::minDistance, preset.minDistance);
+    minSpeed_ = storedOr(defaults_, setting::minSpeed, preset.minSpeed);
+    timeWindow_ = setting::timeWindow.clamped(defaults_.doubleForKey(key(setting::timeWindow)));
+    glowEnabled_ = defaults_.boolForKey(key(setting::glowEnabled));
+    glowHex_ = defaults_.stringForKey(key(setting::glowHex)).value_or(glowHex_);
+    ignoredBundleIDs_ = defaults_.stringArrayForKey(key(setting::ignoredBundleIDs))
+                            .value_or(std::vector<std::string>{});
     std::optional<std::vector<ShakeAction>> stored;
-    if (auto data = defaults_.dataForKey("actions")) {
+    if (auto data = defaults_.dataForKey(key(setting::actions))) {
         stored = decodeActions(data->bytes);
     }
     actions_ = stored ? std::move(*stored) : defaultActions(*services_.workspace);
-    saveActions();
-    defaults_.setBool("initialized", true);
+    write(defaults_, key(setting::actions), actions_);
+    defaults_.setBool(key(setting::initialized), true);
+}
+
+template <typename T, typename Setting>
+void AppStore::assign(T& field, T value, const Setting& setting) {
+    field = std::move(value);
+    publish(field, setting);
+}
+
+template <typename T, typename Setting>
+void AppStore::publish(const T& field, const Setting& setting) {
+    write(defaults_, key(setting), field);
+    changed();
 }
 
 void AppStore::setEnabled(bool value) {
-    enabled_ = value;
-    defaults_.setBool("enabled", value);
-    changed();
+    assign(enabled_, value, setting::enabled);
 }
 
 void AppStore::setSensitivity(std::int64_t value) {
-    sensitivity_ = value;
-    defaults_.setInteger("sensitivity", value);
-    changed();
+    assign(sensitivity_, value, setting::sensitivity);
 }
 
 void AppStore::setMinDistance(double value) {
-    minDistance_ = value;
-    defaults_.setDouble("minDistance", value);
-    changed();
+    assign(minDistance_, value, setting::minDistance);
 }
 
 void AppStore::setMinSpeed(double value) {
-    minSpeed_ = value;
-    defaults_.setDouble("minSpeed", value);
-    changed();
+    assign(minSpeed_, value, setting::minSpeed);
 }
 
 void AppStore::setTimeWindow(double value) {
-    timeWindow_ = value;
-    defaults_.setDouble("timeWindow", value);
-    changed();
+    assign(timeWindow_, value, setting::timeWindow);
 }
 
 void AppStore::setGlowEnabled(bool value) {
-    glowEnabled_ = value;
-    defaults_.setBool("glowEnabled", value);
-    changed();
+    assign(glowEnabled_, value, setting::glowEnabled);
 }
 
 void AppStore::setGlowHex(std::string value) {
-    glowHex_ = std::move(value);
-    defaults_.setString("glowHex", glowHex_);
-    changed();
+    assign(glowHex_, std::move(value), setting::glowHex);
 }
 
 void AppStore::setActions(std::vector<ShakeAction> value) {
-    actions_ = std::move(value);
-    saveActions();
-    changed();
+    assign(actions_, std::move(value), setting::actions);
 }
 
 void AppStore::editActions(const std::function<void(std::vector<ShakeAction>&)>& edit) {
     edit(actions_);
-    saveActions();
-    changed();
+    publish(actions_, setting::actions);
 }
 
 void AppStore::setIgnoredBundleIDs(std::vector<std::string> value) {
-    ignoredBundleIDs_ = std::move(value);
-    defaults_.setStringArray("ignoredBundleIDs", ignoredBundleIDs_);
-    changed();
+    assign(ignoredBundleIDs_, std::move(value), setting::ignoredBundleIDs);
 }
 
 QColor AppStore::glowColor() const {
-    auto rgb = parseHex32(glowHex_).value_or(defaultGlowRGB);
+    static const std::uint32_t defaultRGB = *parseHex32(setting::glowHex.defaultValue);
+    auto rgb = parseHex32(glowHex_).value_or(defaultRGB);
     return QColor(static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
                   static_cast<int>(rgb & 0xFF));
 }
@@ -212,11 +234,6 @@ std::optional<PlatformError> AppStore::setLaunchAtLogin(bool on) {
     }
     changed();
     return std::nullopt;
-}
-
-void AppStore::saveActions() {
-    // Encoding cannot fail: text that is not UTF-8 is written with replacement characters.
-    defaults_.setData("actions", Data{encodeActions(actions_)});
 }
 
 void AppStore::changed() {

@@ -1,4 +1,4 @@
-#include "settings/Stacks.hpp"
+#include "settings/RowsAndColumns.hpp"
 
 #include <QBoxLayout>
 

@@ -1,10 +1,7 @@
-// The application pop-up of the Actions and Ignore tabs: a first item, the offered
-// applications with their icons, the current value when it is not offered, and "Andet…".
+#include "settings/ApplicationPopups.hpp"
 
-#include "controls/Controls.hpp"
-#include "settings/SettingsController.hpp"
+#include "lifetime/BoundTo.hpp"
 #include "settings/SettingsFormat.hpp"
-#include "settings/SettingsWindow.hpp"
 
 #include <QVariant>
 #include <algorithm>
@@ -18,29 +15,27 @@ const QString otherItem = QStringLiteral("__other__");
 
 } // namespace
 
-CallbackPopup*
-SettingsController::applicationPopup(const std::optional<std::string>& selected, bool includeNone,
-                                     std::function<void(std::optional<std::string>)> selection) {
-    QPointer<SettingsController> self(this);
+ApplicationPopups::ApplicationPopups(const AppStore& store, AppCatalog& catalog,
+                                     Workspace& workspace, QWidget& window, QObject* parent)
+    : QObject(parent), store_(store), catalog_(catalog), workspace_(workspace), window_(window) {}
+
+CallbackPopup* ApplicationPopups::make(const std::optional<std::string>& selected, bool includeNone,
+                                       std::function<void(std::optional<std::string>)> selection) {
     // Filled in below, once the title that shows `selected` is known.
     auto selectedTitle = std::make_shared<QString>();
 
-    auto* popup =
-        new CallbackPopup([self, selected, selectedTitle, selection](CallbackPopup& popup) {
-            if (!self) {
-                return;
-            }
+    auto* popup = new CallbackPopup(
+        boundTo(this, [this, selected, selectedTitle, selection](CallbackPopup& popup) {
             const QVariant chosen = popup.currentData(Qt::UserRole);
             if (chosen.toString() == otherItem) {
-                self->catalog_.chooseOther(self->window_,
-                                           [self, selection](std::optional<std::string> bundleID) {
-                                               if (bundleID) {
-                                                   selection(bundleID);
-                                               }
-                                               if (self) {
-                                                   self->render();
-                                               }
-                                           });
+                auto rebuild = boundTo(this, [this] { emit rebuildRequested(); });
+                catalog_.chooseOther(&window_,
+                                     [selection, rebuild](std::optional<std::string> bundleID) {
+                                         if (bundleID) {
+                                             selection(bundleID);
+                                         }
+                                         rebuild();
+                                     });
                 // While the file dialog is up, the pop-up shows the current value again.
                 const int shown = selected ? popup.findText(*selectedTitle) : 0;
                 popup.setCurrentIndex(std::max(shown, 0));
@@ -51,7 +46,7 @@ SettingsController::applicationPopup(const std::optional<std::string>& selected,
             }
             selection(chosen.isValid() ? std::optional<std::string>(chosen.toString().toStdString())
                                        : std::nullopt);
-        });
+        }));
     popup->setIconSize(QSize(18, 18));
 
     if (includeNone) {
@@ -68,7 +63,7 @@ SettingsController::applicationPopup(const std::optional<std::string>& selected,
             std::find(ignored.begin(), ignored.end(), app.bundleID) != ignored.end()) {
             continue;
         }
-        popup->addItem(services_.workspace->iconForFile(app.url), fromUtf8(app.name),
+        popup->addItem(workspace_.iconForFile(app.url), fromUtf8(app.name),
                        QString::fromStdString(app.bundleID));
         if (selected == app.bundleID) {
             popup->setCurrentIndex(popup->count() - 1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kvip/core/SettingsTable.hpp"
 #include "kvip/core/ShakeAction.hpp"
 #include "kvip/platform/DefaultsDomain.hpp"
 #include "kvip/platform/Services.hpp"
@@ -49,19 +50,22 @@ public:
     std::optional<PlatformError> setLaunchAtLogin(bool on);
 
 private:
-    void saveActions();
+    // Every setter's one shape: the field takes the value, its key is written, onChange fires.
+    template <typename T, typename Setting> void assign(T& field, T value, const Setting& setting);
+    // Writes a field's key and fires onChange once.
+    template <typename T, typename Setting> void publish(const T& field, const Setting& setting);
     void changed();
 
     DefaultsDomain& defaults_;
     Services services_;
     bool firstLaunch_ = false;
-    bool enabled_ = true;
-    std::int64_t sensitivity_ = 1;
-    double minDistance_ = 100.0;
-    double minSpeed_ = 1.2;
-    double timeWindow_ = 1.2;
-    bool glowEnabled_ = true;
-    std::string glowHex_ = "FF7A1A";
+    bool enabled_ = setting::enabled.defaultValue;
+    std::int64_t sensitivity_ = setting::sensitivity.defaultValue;
+    double minDistance_ = setting::minDistance.defaultValue;
+    double minSpeed_ = setting::minSpeed.defaultValue;
+    double timeWindow_ = setting::timeWindow.defaultValue;
+    bool glowEnabled_ = setting::glowEnabled.defaultValue;
+    std::string glowHex_ = std::string(setting::glowHex.defaultValue);
     std::vector<ShakeAction> actions_;
     std::vector<std::string> ignoredBundleIDs_;
 };
