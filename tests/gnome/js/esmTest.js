@@ -1,14 +1,14 @@
 // Runs the cases against the ES-module variant (GNOME 45 and later): a copy of the variant
 // whose import specifiers point at generated stand-in modules is imported as the shell would.
-// Usage: gjs -m esmTest.js VARIANT_DIR
+// Usage: gjs -m esmTest.js VARIANT_DIR SHELL_VERSION
 import GLib from 'gi://GLib';
 import Gio from 'gi://Gio';
 import System from 'system';
 
 const here = GLib.path_get_dirname(System.programInvocationName);
-const [variantDir] = System.programArgs;
+const [variantDir, shellVersion] = System.programArgs;
 imports.searchPath.unshift(here);
-const standIns = imports.standIns.makeStandIns(GLib, Gio);
+const standIns = imports.standIns.makeStandIns(GLib, Gio, Number(shellVersion));
 const configDir = GLib.dir_make_tmp('kvip-esm-XXXXXX');
 standIns.reset(configDir);
 globalThis.kvipStandIns = standIns;
@@ -68,7 +68,7 @@ import(`file://${copy}/extension.js`).then(({default: KvipAIExtension}) => {
             return extension;
         },
     });
-    status = imports.report.report('esm', results);
+    status = imports.report.report(`esm on GNOME ${shellVersion}`, results);
 }).catch(e => {
     printerr(`${e}\n${e.stack}`);
 }).finally(() => loop.quit());

@@ -2,14 +2,14 @@
 // Runs the cases against the legacy variant (GNOME 43 and 44): its extension.js is evaluated
 // with stand-ins for the shell's `imports`, and it loads the variant's body through gjs's own
 // importer, as the shell does.
-// Usage: gjs legacyTest.js VARIANT_DIR
+// Usage: gjs legacyTest.js VARIANT_DIR SHELL_VERSION
 const {GLib, Gio} = imports.gi;
 const System = imports.system;
 
 const here = GLib.path_get_dirname(System.programInvocationName);
-const [variantDir] = ARGV;
+const [variantDir, shellVersion] = ARGV;
 imports.searchPath.unshift(here);
-const standIns = imports.standIns.makeStandIns(GLib, Gio);
+const standIns = imports.standIns.makeStandIns(GLib, Gio, Number(shellVersion));
 imports.searchPath.unshift(variantDir);
 const body = imports.kvipShell;
 
@@ -33,4 +33,4 @@ const results = imports.cases.runCases({
         return extension;
     },
 });
-System.exit(imports.report.report('legacy', results));
+System.exit(imports.report.report(`legacy on GNOME ${shellVersion}`, results));

@@ -3,10 +3,12 @@
 // connection that records what is sent and lets a test play clients, a cursor tracker and
 // laters the test drives frame by frame, and just enough of St, Main and the panel menu to see
 // what the body builds. GLib and Gio are the real ones with the bus and the kernel's process
-// table replaced. One set lives for the whole run; reset() starts a case afresh.
+// table replaced. One set lives for the whole run; reset() starts a case afresh. `shellVersion`
+// picks where the cursor tracker and the laters are found: GNOME 43 has them on the display and
+// in Meta, 44 and later on the backend and the compositor.
 /* exported makeStandIns */
 
-function makeStandIns(GLib, Gio) {
+function makeStandIns(GLib, Gio, shellVersion) {
     const state = {};
 
     class Signals {
@@ -391,10 +393,15 @@ function makeStandIns(GLib, Gio) {
 
     const shellGlobal = {
         display: {get_current_time_roundtrip: () => 4242},
-        backend: {get_cursor_tracker: () => state.cursorTracker},
-        compositor: {get_laters: () => laters},
         get_pointer: () => [...state.pointer],
     };
+    if (shellVersion >= 44) {
+        delete Meta.later_add;
+        delete Meta.later_remove;
+        delete Meta.CursorTracker.get_for_display;
+        shellGlobal.backend = {get_cursor_tracker: () => state.cursorTracker};
+        shellGlobal.compositor = {get_laters: () => laters};
+    }
 
     function reset(configDir) {
         Object.assign(state, {

@@ -20,9 +20,9 @@ function init() {
                 cursorTracker: () => Meta.CursorTracker.get_for_display
                     ? Meta.CursorTracker.get_for_display(global.display)
                     : global.backend.get_cursor_tracker(),
-                laters: () => global.compositor.get_laters
-                    ? global.compositor.get_laters()
-                    : {add: Meta.later_add, remove: Meta.later_remove},
+                laters: () => Meta.later_add
+                    ? {add: Meta.later_add, remove: Meta.later_remove}
+                    : global.compositor.get_laters(),
             });
             body.enable();
         },
