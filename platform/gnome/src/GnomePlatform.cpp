@@ -15,6 +15,17 @@
 
 namespace kvip {
 
+bool waylandSession() {
+    const QByteArray type = qgetenv("XDG_SESSION_TYPE");
+    if (!type.isEmpty())
+        return type == "wayland";
+    return !qgetenv("WAYLAND_DISPLAY").isEmpty();
+}
+
+bool GnomePlatform::extensionPresent() {
+    return gnome::shellExtensionPresent();
+}
+
 // Declared in the order they are made; each uses only those above it.
 struct GnomePlatform::Parts {
     SyslogSystemLog log{programLogIdentifier};

@@ -15,6 +15,7 @@ class NoKeyState : public KeyState {
 public:
     bool listenAccessGranted() const override { return false; }
     bool requestListenAccess() override { return false; }
+    bool canRequestListenAccess() const override { return false; }
     std::unordered_set<std::uint16_t> keysDown(const std::vector<std::uint16_t>&) const override {
         return {};
     }

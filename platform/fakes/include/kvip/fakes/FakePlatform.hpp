@@ -99,6 +99,7 @@ class FakeKeyState : public KeyState {
 public:
     bool granted = true;
     bool grantOnRequest = false;
+    bool requestable = true;
     std::set<std::uint16_t> down;
     mutable int accessChecks = 0;
     mutable int queries = 0;
@@ -107,6 +108,7 @@ public:
 
     bool listenAccessGranted() const override;
     bool requestListenAccess() override;
+    bool canRequestListenAccess() const override { return requestable; }
     std::unordered_set<std::uint16_t>
     keysDown(const std::vector<std::uint16_t>& codes) const override;
 };

@@ -10,6 +10,10 @@
 
 namespace kvip {
 
+// Whether the desktop session is a Wayland one: XDG_SESSION_TYPE says so, or, where it is not
+// set, WAYLAND_DISPLAY names a compositor.
+bool waylandSession();
+
 class GnomePlatform {
 public:
     // Make on the main thread after the QGuiApplication. It follows the extension from then on:
@@ -22,6 +26,9 @@ public:
 
     // The services; they live as long as this platform.
     Services services() const;
+    // Whether the extension owns its bus name now (checked at start; the platform follows it
+    // from then on by itself).
+    static bool extensionPresent();
 
     struct Parts;
 
