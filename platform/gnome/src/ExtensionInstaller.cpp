@@ -13,8 +13,8 @@
 #include <QTemporaryDir>
 #include <gio/gio.h>
 #include <sys/stat.h>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace kvip::gnome {
 
@@ -46,8 +46,8 @@ Run run(const QString& program, const QStringList& arguments) {
 // build tree next to the program's own folder.
 QString variantFolder(const QString& variant) {
     const QDir programDir = QFileInfo(QString::fromStdString(runningProgram())).absoluteDir();
-    for (const QString& relative :
-         {QStringLiteral("../share/kvip-ai/gnome-extension/"), QStringLiteral("../gnome-extension/")}) {
+    for (const QString& relative : {QStringLiteral("../share/kvip-ai/gnome-extension/"),
+                                    QStringLiteral("../gnome-extension/")}) {
         const QString folder = QDir::cleanPath(programDir.filePath(relative + variant));
         if (QFileInfo::exists(folder + QStringLiteral("/metadata.json")))
             return folder;
@@ -147,12 +147,13 @@ InstallResult installGnomeExtension() {
                            .arg(version.output)};
     const QString variant = extensionVariantFor(major);
     if (variant.isEmpty())
-        return {false,
-                QStringLiteral("GNOME Shell %1 er for gammel; udvidelsen kræver GNOME 43 eller nyere")
-                    .arg(major)};
+        return {false, QStringLiteral(
+                           "GNOME Shell %1 er for gammel; udvidelsen kræver GNOME 43 eller nyere")
+                           .arg(major)};
     const QString folder = variantFolder(variant);
     if (folder.isEmpty())
-        return {false, QStringLiteral("udvidelsen (%1) blev ikke fundet ved programmet").arg(variant)};
+        return {false,
+                QStringLiteral("udvidelsen (%1) blev ikke fundet ved programmet").arg(variant)};
 
     // gnome-extensions installs bundles: pack the folder with every file it holds.
     QTemporaryDir bundleDir;
