@@ -4,13 +4,12 @@
 //   focus change (its monotonic clock is the driver's);
 // - the program's wake-ups (context switches, every thread) and CPU while the pointer is still.
 
+#include "FigureReport.hpp"
 #include "Gesture.hpp"
 #include "ProcessStats.hpp"
 #include "RemoteDesktopDriver.hpp"
 #include "Session.hpp"
 #include "ShellBus.hpp"
-#include "kvip/core/SettingsTable.hpp"
-#include "kvip/core/ShakeEngine.hpp"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -27,36 +26,6 @@ namespace {
 
 constexpr int runs = 15;
 constexpr int originX = 640, originY = 400;
-
-void report(const char* name, const QString& value) {
-    std::printf("%-58s %s\n", name, value.toUtf8().constData());
-    std::fflush(stdout);
-}
-
-QString summary(std::vector<double> values, const char* unit) {
-    if (values.empty())
-        return QStringLiteral("n/a");
-    std::sort(values.begin(), values.end());
-    return QStringLiteral("median %1 %3 (min %2, max %4, n=%5)")
-        .arg(values[values.size() / 2], 0, 'f', 1)
-        .arg(values.front(), 0, 'f', 1)
-        .arg(QString::fromLatin1(unit))
-        .arg(values.back(), 0, 'f', 1)
-        .arg(values.size());
-}
-
-// Index of the step that completes the shake, as the program's engine sees it.
-std::optional<std::size_t> completingStep(const std::vector<Step>& steps) {
-    kvip::ShakeEngine engine;
-    engine.timeWindow = kvip::setting::timeWindow.defaultValue;
-    double x = originX;
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        x += steps[i].dx;
-        if (engine.feed(x, 100 + steps[i].at))
-            return i;
-    }
-    return std::nullopt;
-}
 
 std::optional<nlohmann::json> eval(ShellBus& bus, const std::string& script) {
     const auto text = bus.eval(script);
@@ -146,7 +115,7 @@ int main(int argc, char** argv) {
         pause(1100); // past the cooldown
         input->moveTo(originX, originY);
         const auto steps = wave(humanShake(125), random);
-        const auto completing = completingStep(steps);
+        const auto completing = completingStep(steps, originX);
         const std::vector<std::int64_t> sent = input->play(steps);
         if (!completing)
             continue;
