@@ -1,6 +1,7 @@
 #include "catalog/AppCatalog.hpp"
 
 #include "catalog/NameOrder.hpp"
+#include "lifetime/BoundTo.hpp"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -38,8 +39,8 @@ std::string baseNameWithoutExtension(const std::string& location) {
 
 } // namespace
 
-AppCatalog::AppCatalog(const Services& services, QObject* parent)
-    : QObject(parent), services_(services) {}
+AppCatalog::AppCatalog(Workspace& workspace, QObject* parent)
+    : QObject(parent), workspace_(workspace) {}
 
 AppCatalog::~AppCatalog() = default;
 
@@ -49,19 +50,15 @@ void AppCatalog::refresh() {
     }
     refreshing_ = true;
     // The scan reads every desktop entry; it never runs on the main thread and never touches
-    // the catalogue, which it reaches only through a weak pointer back on the main thread.
-    QPointer<AppCatalog> catalog(this);
-    Workspace* workspace = services_.workspace;
-    QThreadPool::globalInstance()->start([catalog, workspace] {
+    // the catalogue, which it reaches only through a bound callback back on the main thread.
+    auto publish =
+        boundTo(this, [this](std::vector<InstalledApp>& apps) { this->publish(std::move(apps)); });
+    Workspace* workspace = &workspace_;
+    QThreadPool::globalInstance()->start([publish, workspace] {
         auto apps = catalogueOf(workspace->installedApplications());
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [catalog, apps = std::move(apps)]() mutable {
-                if (catalog) {
-                    catalog->publish(std::move(apps));
-                }
-            },
-            Qt::QueuedConnection);
+            [publish, apps = std::move(apps)]() mutable { publish(apps); }, Qt::QueuedConnection);
     });
 }
 
@@ -79,7 +76,7 @@ std::optional<InstalledApp> AppCatalog::app(const std::string& bundleID) const {
     if (found != apps_.end()) {
         return *found;
     }
-    return appAt(bundleID, services_.workspace->urlForApplication(bundleID));
+    return appAt(bundleID, workspace_.urlForApplication(bundleID));
 }
 
 std::optional<InstalledApp> AppCatalog::appAt(const std::string& bundleID,
@@ -87,8 +84,7 @@ std::optional<InstalledApp> AppCatalog::appAt(const std::string& bundleID,
     if (!location) {
         return std::nullopt;
     }
-    return InstalledApp{bundleID,
-                        displayNameWithoutExtension(services_.workspace->displayName(*location)),
+    return InstalledApp{bundleID, displayNameWithoutExtension(workspace_.displayName(*location)),
                         *location};
 }
 
@@ -97,7 +93,7 @@ std::vector<InstalledApp> AppCatalog::selectableApps() const {
     for (const auto& app : apps_) {
         byID.emplace(app.bundleID, app);
     }
-    for (const auto& running : services_.workspace->runningApplications()) {
+    for (const auto& running : workspace_.runningApplications()) {
         if (!running.bundleIdentifier || !running.bundleURL ||
             running.activationPolicy != ActivationPolicy::regular) {
             continue;
@@ -125,12 +121,15 @@ void AppCatalog::chooseOther(QWidget* window,
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
 
-    QPointer<AppCatalog> catalog(this);
-    Workspace* workspace = services_.workspace;
+    auto add = boundTo(this, [this](const std::string& bundleID, const std::string& location) {
+        this->add(bundleID, location);
+    });
+    Workspace* workspace = &workspace_;
+    // The alert opens over the window while it lives, on its own otherwise.
     QPointer<QWidget> owner(window);
     QObject::connect(
         dialog, &QFileDialog::finished, dialog,
-        [dialog, catalog, workspace, owner, completion = std::move(completion)](int result) {
+        [dialog, add, workspace, owner, completion = std::move(completion)](int result) {
             const auto files = dialog->selectedFiles();
             if (result != QDialog::Accepted || files.isEmpty()) {
                 completion(std::nullopt);
@@ -143,9 +142,7 @@ void AppCatalog::chooseOther(QWidget* window,
                 completion(std::nullopt);
                 return;
             }
-            if (catalog) {
-                catalog->add(*bundleID, path);
-            }
+            add(*bundleID, path);
             completion(bundleID);
         });
     dialog->open();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kvip/platform/Services.hpp"
+#include "kvip/platform/Workspace.hpp"
 
 #include <QObject>
 #include <QPointer>
@@ -25,7 +25,7 @@ struct InstalledApp {
 class AppCatalog : public QObject {
     Q_OBJECT
 public:
-    explicit AppCatalog(const Services& services, QObject* parent = nullptr);
+    explicit AppCatalog(Workspace& workspace, QObject* parent = nullptr);
     ~AppCatalog() override;
 
     const std::vector<InstalledApp>& apps() const { return apps_; }
@@ -50,7 +50,7 @@ private:
     void add(const std::string& bundleID, const std::string& location);
     static void showNotAddedAlert(QWidget* window);
 
-    Services services_;
+    Workspace& workspace_;
     std::vector<InstalledApp> apps_;
     bool refreshing_ = false;
 };

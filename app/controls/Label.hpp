@@ -11,6 +11,8 @@
 
 namespace kvip {
 
+// Text colours by role, named as the original toolkit names them: primary text, secondary and
+// tertiary (dimmer) text from the palette's window text, and the red of errors.
 enum class TextColor { label, secondaryLabel, tertiaryLabel, systemRed };
 
 QColor textColor(TextColor role, const QPalette& palette);

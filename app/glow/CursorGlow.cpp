@@ -21,8 +21,10 @@ constexpr double centreRight = 5;
 constexpr double centreBelow = 6;
 } // namespace
 
-CursorGlow::CursorGlow(const Services& services, QObject* parent)
-    : QObject(parent), services_(services) {}
+CursorGlow::CursorGlow(Clock& clock, PointerMonitors& pointer, Workspace& workspace,
+                       Compositor* compositor, GlowOverlay* overlay, QObject* parent)
+    : QObject(parent), clock_(clock), pointer_(pointer), workspace_(workspace),
+      compositor_(compositor), overlay_(overlay) {}
 
 CursorGlow::~CursorGlow() = default;
 
@@ -35,20 +37,20 @@ void CursorGlow::setColor(const QColor& color) {
 }
 
 void CursorGlow::setOverlayImage() {
-    services_.glowOverlay->setImage(overlayHaloImage(color_, qApp->devicePixelRatio()),
+    overlay_->setImage(overlayHaloImage(color_, qApp->devicePixelRatio()),
                                     overlaySize);
     overlayImageSet_ = true;
 }
 
 void CursorGlow::pulse() {
     previewing_ = false;
-    deadline_ = services_.clock->now() + pulseDuration;
+    deadline_ = clock_.now() + pulseDuration;
     show();
 }
 
 void CursorGlow::preview() {
     previewing_ = true;
-    deadline_ = services_.clock->now() + previewDuration;
+    deadline_ = clock_.now() + previewDuration;
     show();
 }
 
@@ -61,7 +63,7 @@ QWidget* CursorGlow::window() const {
 }
 
 bool CursorGlow::breathing() const {
-    if (services_.glowOverlay)
+    if (overlay_)
         return timer_ && overlayBreathing_;
     return breath_ && breath_->state() == QAbstractAnimation::Running;
 }
@@ -79,7 +81,7 @@ void CursorGlow::makeWindow() {
 }
 
 void CursorGlow::show() {
-    if (services_.glowOverlay) {
+    if (overlay_) {
         showOnOverlay();
         return;
     }
@@ -90,9 +92,9 @@ void CursorGlow::show() {
         return;
 
     // Decided afresh for every showing, so a compositor started later is used.
-    window_->setComposited(services_.compositor && services_.compositor->isActive());
+    window_->setComposited(compositor_ && compositor_->isActive());
     follow();
-    if (!services_.workspace->reduceMotion())
+    if (!workspace_.reduceMotion())
         breath_->start();
     window_->show();
     window_->raise();
@@ -106,8 +108,8 @@ void CursorGlow::showOnOverlay() {
         return;
     if (!overlayImageSet_)
         setOverlayImage();
-    overlayBreathing_ = !services_.workspace->reduceMotion();
-    services_.glowOverlay->show(overlayBreathing_);
+    overlayBreathing_ = !workspace_.reduceMotion();
+    overlay_->show(overlayBreathing_);
     startFollowing();
 }
 
@@ -120,21 +122,21 @@ void CursorGlow::startFollowing() {
 }
 
 void CursorGlow::follow() {
-    if (services_.clock->now() >= deadline_) {
+    if (clock_.now() >= deadline_) {
         hide();
         return;
     }
     if (!window_)
         return; // on an overlay, which follows by itself
-    const Point pointer = services_.pointer->mouseLocation();
+    const Point pointer = pointer_.mouseLocation();
     const int half = GlowWindow::size / 2;
     window_->move(static_cast<int>(std::lround(pointer.x + centreRight - half)),
                   static_cast<int>(std::lround(pointer.y + centreBelow - half)));
 }
 
 void CursorGlow::hide() {
-    if (timer_ && services_.glowOverlay)
-        services_.glowOverlay->hide();
+    if (timer_ && overlay_)
+        overlay_->hide();
     delete timer_;
     timer_ = nullptr;
     if (breath_) {

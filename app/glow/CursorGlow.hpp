@@ -1,10 +1,16 @@
 #pragma once
 
-#include "kvip/platform/Services.hpp"
+#include "kvip/core/SettingsTable.hpp"
+#include "kvip/platform/Clock.hpp"
+#include "kvip/platform/Compositor.hpp"
+#include "kvip/platform/GlowOverlay.hpp"
+#include "kvip/platform/PointerEvents.hpp"
+#include "kvip/platform/Workspace.hpp"
 
 #include <QColor>
 #include <QObject>
 #include <memory>
+#include <string>
 
 class QTimer;
 class QVariantAnimation;
@@ -18,7 +24,11 @@ class GlowWindow;
 class CursorGlow : public QObject {
     Q_OBJECT
 public:
-    explicit CursorGlow(const Services& services, QObject* parent = nullptr);
+    // `compositor` may be none (then the glow is never composited); `workspace` tells whether
+    // the desktop asks for reduced motion. With an `overlay` (a desktop that draws the glow
+    // itself) the glow shows there instead of in a window of its own.
+    CursorGlow(Clock& clock, PointerMonitors& pointer, Workspace& workspace, Compositor* compositor,
+               GlowOverlay* overlay = nullptr, QObject* parent = nullptr);
     ~CursorGlow() override;
 
     QColor color() const { return color_; }
@@ -44,8 +54,13 @@ private:
     void startFollowing();
     void follow();
 
-    Services services_;
-    QColor color_ = QColor::fromRgbF(1.0f, 122.0f / 255.0f, 26.0f / 255.0f, 1.0f);
+    Clock& clock_;
+    PointerMonitors& pointer_;
+    Workspace& workspace_;
+    Compositor* compositor_;
+    GlowOverlay* overlay_;
+    // Until the store sets one: the setting's default.
+    QColor color_ = QColor::fromString("#" + std::string(setting::glowHex.defaultValue));
     double deadline_ = 0;
     bool previewing_ = false;
     std::unique_ptr<GlowWindow> window_;

@@ -35,8 +35,8 @@ std::optional<ShakeAction::Modifier> shakeModifier(std::uint64_t flags) {
 
 } // namespace
 
-ActionRunner::ActionRunner(AppStore& store, const Services& services)
-    : store_(store), services_(services) {}
+ActionRunner::ActionRunner(AppStore& store, Workspace& workspace, KeyState& keys, SystemLog& log)
+    : store_(store), workspace_(workspace), keys_(keys), log_(log) {}
 
 void ActionRunner::handleShake(std::uint64_t modifierFlags) {
     if (!store_.enabled()) {
@@ -48,7 +48,7 @@ void ActionRunner::handleShake(std::uint64_t modifierFlags) {
     }
 
     const auto& ignoredList = store_.ignoredBundleIDs();
-    auto front = services_.workspace->frontmostBundleID(ignoredList);
+    auto front = workspace_.frontmostBundleID(ignoredList);
     if (front && std::find(ignoredList.begin(), ignoredList.end(), *front) != ignoredList.end()) {
         return;
     }
@@ -61,15 +61,15 @@ void ActionRunner::handleShake(std::uint64_t modifierFlags) {
     }
     // Key state is read only when a letter could matter, and never without the access.
     std::unordered_set<std::uint16_t> held;
-    if (!codes.empty() && services_.keys->listenAccessGranted()) {
-        held = services_.keys->keysDown(codes);
+    if (!codes.empty() && keys_.listenAccessGranted()) {
+        held = keys_.keysDown(codes);
     }
 
     std::unordered_set<std::string> ignored(ignoredList.begin(), ignoredList.end());
     auto chosen =
         ActionMatcher::match(store_.actions(), *modifier, held, store_.enabled(), front, ignored);
     if (chosen && chosen->bundleID) {
-        ApplicationOpener::open(services_, *chosen->bundleID);
+        ApplicationOpener::open(workspace_, log_, *chosen->bundleID);
     }
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "kvip/platform/KeyState.hpp"
+#include "kvip/platform/SystemLog.hpp"
+#include "kvip/platform/Workspace.hpp"
 #include "store/AppStore.hpp"
 
 #include <cstdint>
@@ -9,12 +12,14 @@ namespace kvip {
 // Turns a completed shake into an opened application.
 class ActionRunner {
 public:
-    ActionRunner(AppStore& store, const Services& services);
+    ActionRunner(AppStore& store, Workspace& workspace, KeyState& keys, SystemLog& log);
     void handleShake(std::uint64_t modifierFlags);
 
 private:
     AppStore& store_;
-    Services services_;
+    Workspace& workspace_;
+    KeyState& keys_;
+    SystemLog& log_;
 };
 
 } // namespace kvip

@@ -22,11 +22,12 @@ std::optional<std::string> locationOf(Workspace& workspace, const std::string& b
 
 } // namespace
 
-void open(const Services& services, const std::string& bundleID, Completion completion) {
-    auto location = locationOf(*services.workspace, bundleID);
+void open(Workspace& workspace, SystemLog& log, const std::string& bundleID,
+          Completion completion) {
+    auto location = locationOf(workspace, bundleID);
     if (!location) {
         PlatformError error{"KvipAI", 1, "Appen er ikke installeret: " + bundleID};
-        services.log->log("Kvip AI: " + error.localizedDescription);
+        log.log("Kvip AI: " + error.localizedDescription);
         if (completion) {
             completion(std::nullopt, error);
         }
@@ -39,11 +40,10 @@ void open(const Services& services, const std::string& bundleID, Completion comp
     configuration.createsNewApplicationInstance = false;
     configuration.addsToRecentItems = false;
 
-    SystemLog* log = services.log;
-    services.workspace->openApplication(
+    workspace.openApplication(
         *location, configuration,
-        [log, bundleID, completion = std::move(completion)](std::optional<RunningApplication> app,
-                                                            std::optional<PlatformError> error) {
+        [log = &log, bundleID, completion = std::move(completion)](
+            std::optional<RunningApplication> app, std::optional<PlatformError> error) {
             // The platform may answer on any thread; the log and the caller's completion are
             // main-thread services, so everything moves there first.
             QMetaObject::invokeMethod(

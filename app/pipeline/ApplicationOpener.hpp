@@ -1,6 +1,7 @@
 #pragma once
 
-#include "kvip/platform/Services.hpp"
+#include "kvip/platform/SystemLog.hpp"
+#include "kvip/platform/Workspace.hpp"
 
 #include <functional>
 #include <optional>
@@ -8,10 +9,12 @@
 
 namespace kvip::ApplicationOpener {
 
-using Completion = std::function<void(std::optional<RunningApplication>, std::optional<PlatformError>)>;
+using Completion =
+    std::function<void(std::optional<RunningApplication>, std::optional<PlatformError>)>;
 
 // Brings a running copy to the front or launches the installed one. `completion`, when given,
 // runs exactly once on the main thread (at once when the application is not installed).
-void open(const Services& services, const std::string& bundleID, Completion completion = {});
+void open(Workspace& workspace, SystemLog& log, const std::string& bundleID,
+          Completion completion = {});
 
 } // namespace kvip::ApplicationOpener

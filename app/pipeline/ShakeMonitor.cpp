@@ -2,8 +2,7 @@
 
 namespace kvip {
 
-ShakeMonitor::ShakeMonitor(PointerMonitors& pointer)
-    : pointer_(pointer), self_(std::make_shared<ShakeMonitor*>(this)) {}
+ShakeMonitor::ShakeMonitor(PointerMonitors& pointer) : pointer_(pointer) {}
 
 ShakeMonitor::~ShakeMonitor() {
     stop();
@@ -28,18 +27,12 @@ void ShakeMonitor::start() {
     if (global_) {
         return;
     }
-    std::weak_ptr<ShakeMonitor*> weak = self_;
-    global_ = pointer_.addGlobalMonitor(shakeEventMask, [weak](const PointerEvent& event) {
-        if (auto self = weak.lock()) {
-            (*self)->receive(event);
-        }
-    });
+    auto receiver = boundTo(lifetime_, [this](const PointerEvent& event) { receive(event); });
+    global_ = pointer_.addGlobalMonitor(shakeEventMask, receiver);
     // When the platform gave no global token the local monitor may already be in place.
     if (!local_) {
-        local_ = pointer_.addLocalMonitor(shakeEventMask, [weak](const PointerEvent& event) {
-            if (auto self = weak.lock()) {
-                (*self)->receive(event);
-            }
+        local_ = pointer_.addLocalMonitor(shakeEventMask, [receiver](const PointerEvent& event) {
+            receiver(event);
             return event;
         });
     }

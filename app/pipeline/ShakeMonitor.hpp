@@ -1,11 +1,11 @@
 #pragma once
 
+#include "kvip/core/Lifetime.hpp"
 #include "kvip/core/ShakeEngine.hpp"
 #include "kvip/platform/PointerEvents.hpp"
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 
 namespace kvip {
@@ -38,8 +38,8 @@ private:
     std::optional<MonitorToken> global_;
     std::optional<MonitorToken> local_;
     ShakeEngine engine_;
-    // Handlers given to the platform hold this weakly: they do nothing once the monitor is gone.
-    std::shared_ptr<ShakeMonitor*> self_;
+    // Handlers given to the platform are bound to it: they do nothing once the monitor is gone.
+    Lifetime lifetime_;
 };
 
 } // namespace kvip

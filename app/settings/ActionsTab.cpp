@@ -32,6 +32,8 @@ constexpr int applicationMinWidth = 200;
 constexpr int applicationMaxWidth = 268;
 constexpr int highestKeyCode = 50;
 const QColor warningRed = QColor::fromRgbF(0.85f, 0.23f, 0.18f, 1.0f);
+// The system settings pane that grants input monitoring, as the original platform names it.
+// On X11 listen access is always granted, so the pane is never opened there.
 const char* const listenEventSettingsURL =
     "x-apple.systempreferences:com.apple.preference.security?Privacy_ListenEvent";
 

@@ -22,7 +22,9 @@ constexpr int tabTop = 20;
 constexpr int tabBottom = 24;
 constexpr int tabSide = 24;
 constexpr int tabWidth = SettingsWindow::windowWidth - 2 * tabSide;
+// Set once the window has been centred on its first showing.
 const std::string positionedKey = "settingsPositioned";
+// The window's saved frame (its "autosave name"), as text that encodeFrame writes.
 const std::string frameKey = "KvipAISettings";
 
 static_assert(tabWidth == SettingsTab::sectionWidth);

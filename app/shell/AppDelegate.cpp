@@ -1,6 +1,7 @@
 #include "shell/AppDelegate.hpp"
 
-#include <QPointer>
+#include "lifetime/BoundTo.hpp"
+
 #include <QThreadPool>
 #include <algorithm>
 
@@ -9,7 +10,9 @@ namespace kvip {
 AppDelegate::AppDelegate(const Services& services, DefaultsDomain& defaults, QStringList arguments,
                          QObject* parent)
     : QObject(parent), services_(services), defaults_(defaults), arguments_(std::move(arguments)),
-      glow_(services), updates_(services) {}
+      glow_(*services.clock, *services.pointer, *services.workspace, services.compositor,
+            services.glowOverlay),
+      updates_(*services.system, *services.workspace) {}
 
 AppDelegate::~AppDelegate() {
     // The wake observation ends first and each component goes before the store it holds, so
@@ -28,83 +31,83 @@ AppDelegate::~AppDelegate() {
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
-    store_ = std::make_unique<AppStore>(defaults_, services_);
-    catalog_ = std::make_unique<AppCatalog>(services_);
-    status_ = std::make_unique<StatusController>(*store_, *catalog_, services_);
-    monitor_ = std::make_unique<ShakeMonitor>(*services_.pointer);
-    runner_ = std::make_unique<ActionRunner>(*store_, services_);
-
-    const QPointer<AppDelegate> self(this);
-    status_->showSettings = [self] {
-        if (self) {
-            self->showSettings();
-        }
-    };
-    status_->checkUpdates = [self] {
-        if (self) {
-            self->checkUpdates();
-        }
-    };
-    updates_.onCheckingChanged = [self](bool checking) {
-        if (!self) {
-            return;
-        }
-        self->status_->checkingUpdates = checking;
-        self->status_->update();
-        if (self->settings_) {
-            self->settings_->general().setCheckingUpdates(checking);
-        }
-    };
-    monitor_->onProgress = [self](std::optional<Point> position, std::int64_t progress,
-                                  bool completed) {
-        if (self) {
-            self->handleProgress(position, progress, completed);
-        }
-    };
-    monitor_->onShake = [self](std::uint64_t modifierFlags) {
-        if (self) {
-            self->runner_->handleShake(modifierFlags);
-        }
-    };
-    store_->onChange = [self] {
-        if (self) {
-            self->applySettings();
-        }
-    };
-    catalog_->onRefresh = [self] {
-        if (!self) {
-            return;
-        }
-        self->status_->update();
-        if (self->settings_) {
-            self->settings_->refreshCatalog();
-        }
-    };
-
-    // A tray utility on Linux has no application menu: the settings window carries the quit
-    // and settings shortcuts, and the update check is in the tray menu and the General tab.
-
+    makeComponents();
+    wireTrayMenu();
+    wireUpdateCheck();
+    wireDetector();
+    wireStoreAndCatalog();
     applySettings();
-
-    workspaceObservers_.push_back(services_.workspace->observeWake([self] {
-        if (self) {
-            self->applySettings();
-        }
-    }));
-
+    observeWake();
     if (store_->firstLaunch()) {
-        if (const std::optional<PlatformError> error = store_->setLaunchAtLogin(true)) {
-            const QString description = QString::fromStdString(error->localizedDescription);
-            makeSettings().general().setLoginError(
-                QStringLiteral("Start ved login kunne ikke aktiveres: ") + description);
-            services_.log->log("Kvip AI: login item: " + error->localizedDescription);
-        }
-        makeSettings().show();
+        welcome();
     }
-
     if (arguments_.contains(QStringLiteral("--settings"))) {
         makeSettings().show();
     }
+}
+
+void AppDelegate::makeComponents() {
+    store_ = std::make_unique<AppStore>(defaults_, *services_.workspace, *services_.loginItem);
+    catalog_ = std::make_unique<AppCatalog>(*services_.workspace);
+    status_ =
+        std::make_unique<StatusController>(*store_, *catalog_, *services_.workspace,
+                                           *services_.layout, *services_.log, services_.trayProbe,
+                                           services_.statusPanel);
+    monitor_ = std::make_unique<ShakeMonitor>(*services_.pointer);
+    runner_ = std::make_unique<ActionRunner>(*store_, *services_.workspace, *services_.keys,
+                                             *services_.log);
+}
+
+// A tray utility on Linux has no application menu: the settings window carries the quit and
+// settings shortcuts, and the update check is in the tray menu and the General tab.
+void AppDelegate::wireTrayMenu() {
+    status_->showSettings = boundTo(this, [this] { showSettings(); });
+    status_->checkUpdates = boundTo(this, [this] { checkUpdates(); });
+}
+
+void AppDelegate::wireUpdateCheck() {
+    updates_.onCheckingChanged = boundTo(this, [this](bool checking) {
+        status_->checkingUpdates = checking;
+        status_->update();
+        if (settings_) {
+            settings_->general().setCheckingUpdates(checking);
+        }
+    });
+}
+
+void AppDelegate::wireDetector() {
+    monitor_->onProgress =
+        boundTo(this, [this](std::optional<Point> position, std::int64_t progress, bool completed) {
+            handleProgress(position, progress, completed);
+        });
+    monitor_->onShake =
+        boundTo(this, [this](std::uint64_t modifierFlags) { runner_->handleShake(modifierFlags); });
+}
+
+void AppDelegate::wireStoreAndCatalog() {
+    store_->onChange = boundTo(this, [this] { applySettings(); });
+    catalog_->onRefresh = boundTo(this, [this] {
+        status_->update();
+        if (settings_) {
+            settings_->refreshCatalog();
+        }
+    });
+}
+
+void AppDelegate::observeWake() {
+    workspaceObservers_.push_back(
+        services_.workspace->observeWake(boundTo(this, [this] { applySettings(); })));
+}
+
+// The first start switches launch at login on and opens the settings window.
+void AppDelegate::welcome() {
+    if (const std::optional<PlatformError> error = store_->setLaunchAtLogin(true)) {
+        const QString description = QString::fromStdString(error->localizedDescription);
+        makeSettings().general().setLoginError(
+            QStringLiteral("Start ved login kunne ikke aktiveres: ") + description);
+        services_.log->log("Kvip AI: login item: " + error->localizedDescription);
+    }
+    makeSettings().show();
 }
 
 void AppDelegate::showSettings() {
@@ -140,18 +143,14 @@ SettingsController& AppDelegate::makeSettings() {
     settings_ = std::make_unique<SettingsController>(*store_, *catalog_, defaults_,
                                                      *services_.workspace, *services_.keys,
                                                      *services_.layout, *services_.loginItem);
-    const QPointer<AppDelegate> self(this);
-    settings_->general().checkUpdates = [self] {
-        if (self) {
-            self->checkUpdates();
+    GeneralTab& general = settings_->general();
+    general.checkUpdates = boundTo(this, [this] { checkUpdates(); });
+    general.setCheckingUpdates(status_->checkingUpdates);
+    general.previewGlow = boundTo(this, [this] {
+        if (store_->glowEnabled()) {
+            glow_.preview();
         }
-    };
-    settings_->general().setCheckingUpdates(status_->checkingUpdates);
-    settings_->general().previewGlow = [self] {
-        if (self && self->store_->glowEnabled()) {
-            self->glow_.preview();
-        }
-    };
+    });
     return *settings_;
 }
 

@@ -2,6 +2,7 @@
 
 #include "catalog/AppCatalog.hpp"
 #include "glow/CursorGlow.hpp"
+#include "kvip/platform/Services.hpp"
 #include "pipeline/ActionRunner.hpp"
 #include "pipeline/ShakeMonitor.hpp"
 #include "settings/SettingsController.hpp"
@@ -19,7 +20,7 @@ namespace kvip {
 
 // Makes every long-lived component once, wires them with callbacks and re-applies the settings
 // whenever they change or the computer wakes. Owns the components for the life of the process;
-// every callback it installs holds it weakly.
+// every callback it installs is bound to it (boundTo).
 class AppDelegate : public QObject {
     Q_OBJECT
 public:
@@ -28,8 +29,9 @@ public:
                 QObject* parent = nullptr);
     ~AppDelegate() override;
 
-    // Builds and wires everything, switches monitoring on when the detector is enabled and
-    // runs the first-launch step.
+    // The start-up, called once by main once the QApplication exists: builds and wires
+    // everything, switches monitoring on when the detector is enabled and runs the first-launch
+    // step.
     void applicationDidFinishLaunching();
 
     void showSettings();
@@ -47,6 +49,15 @@ public:
     UpdateController& updates() { return updates_; }
 
 private:
+    // The steps of applicationDidFinishLaunching, in their order.
+    void makeComponents();
+    void wireTrayMenu();
+    void wireUpdateCheck();
+    void wireDetector();
+    void wireStoreAndCatalog();
+    void observeWake();
+    void welcome();
+
     void applySettings();
     SettingsController& makeSettings();
     void handleProgress(std::optional<Point> position, std::int64_t progress, bool completed);

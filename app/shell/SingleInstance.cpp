@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QPointer>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -75,8 +74,10 @@ bool SingleInstance::listen(QString* error) {
 void SingleInstance::acceptRequests() {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket = QPointer(socket)] {
-            if (!socket || !socket->canReadLine()) {
+        // The socket is the server's child, which dies with this object: as the connection's
+        // context it ends the handler with itself.
+        connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
+            if (!socket->canReadLine()) {
                 return;
             }
             if (socket->readLine() == showRequest) {

@@ -1,5 +1,6 @@
 #include "status/StatusController.hpp"
 
+#include "lifetime/BoundTo.hpp"
 #include "status/StatusIcon.hpp"
 #include "status/StatusMenus.hpp"
 #include "status/StatusPanelMenu.hpp"
@@ -11,7 +12,6 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPalette>
-#include <QPointer>
 #include <QSystemTrayIcon>
 
 namespace kvip {
@@ -25,9 +25,12 @@ const QColor panelTint = Qt::white;
 constexpr int panelIconPixels = 36;
 } // namespace
 
-StatusController::StatusController(AppStore& store, AppCatalog& catalog, const Services& services,
+StatusController::StatusController(AppStore& store, AppCatalog& catalog, Workspace& workspace,
+                                   KeyboardLayout& layout, SystemLog& log,
+                                   const SystemTrayProbe* trayProbe, StatusPanel* panel,
                                    QObject* parent)
-    : QObject(parent), store_(store), catalog_(catalog), services_(services),
+    : QObject(parent), store_(store), catalog_(catalog), workspace_(workspace), layout_(layout),
+      panel_(panel),
       contextMenu_(std::make_unique<QMenu>()), popupMenu_(std::make_unique<QMenu>()) {
     for (QMenu* menu : {contextMenu_.get(), popupMenu_.get()}) {
         menu->setTitle(itemName);
@@ -38,21 +41,19 @@ StatusController::StatusController(AppStore& store, AppCatalog& catalog, const S
     // The icon is tinted from the palette, so it is drawn again when that changes.
     qApp->installEventFilter(this);
 
-    if (services_.statusPanel) {
-        services_.statusPanel->onActivated = [self = QPointer(this)](const std::string& id) {
-            if (self)
-                activatePanelRow(id, self->model_, self->commands());
-        };
+    if (panel_) {
+        panel_->onActivated = boundTo(
+            this, [this](const std::string& id) { activatePanelRow(id, model_, commands()); });
     } else {
-        host_ = new TrayHost(services_.log, services_.trayProbe, trayGracePeriod, this);
+        host_ = new TrayHost(&log, trayProbe, trayGracePeriod, this);
         host_->onReady = [this] { makeTrayIcon(); };
     }
     update();
 }
 
 StatusController::~StatusController() {
-    if (services_.statusPanel)
-        services_.statusPanel->onActivated = nullptr;
+    if (panel_)
+        panel_->onActivated = nullptr;
 }
 
 void StatusController::update() {
@@ -74,36 +75,32 @@ void StatusController::redrawIcon() {
                        QGuiApplication::palette().color(QPalette::WindowText));
     if (tray_)
         tray_->setIcon(icon_);
-    if (services_.statusPanel)
-        services_.statusPanel->setIcon(statusIcon(starActive_.value_or(true), panelTint)
+    if (panel_)
+        panel_->setIcon(statusIcon(starActive_.value_or(true), panelTint)
                                            .pixmap(panelIconPixels, panelIconPixels)
                                            .toImage());
 }
 
 void StatusController::rebuildMenus() {
-    model_ = StatusMenuModel::make(store_, catalog_, services_, checkingUpdates);
+    model_ = StatusMenuModel::make(store_, catalog_, workspace_, layout_, checkingUpdates);
     const StatusMenuCommands actions = commands();
     fillPlainMenu(*contextMenu_, model_, actions);
     fillPopupMenu(*popupMenu_, model_, actions);
-    if (services_.statusPanel)
-        services_.statusPanel->setMenu(panelMenuRows(model_));
+    if (panel_)
+        panel_->setMenu(panelMenuRows(model_));
 }
 
 StatusMenuCommands StatusController::commands() {
-    QPointer<StatusController> self(this);
     StatusMenuCommands commands;
-    commands.setEnabled = [self](bool on) {
-        if (self)
-            self->store_.setEnabled(on);
-    };
-    commands.openSettings = [self] {
-        if (self && self->showSettings)
-            self->showSettings();
-    };
-    commands.checkUpdates = [self] {
-        if (self && self->checkUpdates)
-            self->checkUpdates();
-    };
+    commands.setEnabled = boundTo(this, [this](bool on) { store_.setEnabled(on); });
+    commands.openSettings = boundTo(this, [this] {
+        if (showSettings)
+            showSettings();
+    });
+    commands.checkUpdates = boundTo(this, [this] {
+        if (checkUpdates)
+            checkUpdates();
+    });
     commands.quit = [] { QCoreApplication::quit(); };
     return commands;
 }

@@ -1,6 +1,11 @@
 #pragma once
 
 #include "catalog/AppCatalog.hpp"
+#include "kvip/platform/KeyboardLayout.hpp"
+#include "kvip/platform/SystemLog.hpp"
+#include "kvip/platform/SystemTrayProbe.hpp"
+#include "kvip/platform/Workspace.hpp"
+#include "kvip/platform/StatusPanel.hpp"
 #include "status/StatusMenus.hpp"
 #include "store/AppStore.hpp"
 
@@ -17,13 +22,17 @@ namespace kvip {
 
 class TrayHost;
 
-// The tray item: icon with its star, tooltip and menu. Where the desktop draws the status item
-// itself (the GNOME Shell panel), the same icon and menu go there instead of a tray.
+// The tray item (the status item of the original menu bar): icon with its star, tooltip and
+// menu, shown through the desktop's system tray, or where the desktop draws the status item
+// itself (the GNOME Shell panel), the same icon and menu there instead.
 class StatusController : public QObject {
     Q_OBJECT
 public:
-    StatusController(AppStore& store, AppCatalog& catalog, const Services& services,
-                     QObject* parent = nullptr);
+    // The menu shows icons from `workspace` and letters in `layout`; `log` and `trayProbe` (none
+    // when the platform cannot tell) go to the tray host. With a `panel` no tray is used.
+    StatusController(AppStore& store, AppCatalog& catalog, Workspace& workspace,
+                     KeyboardLayout& layout, SystemLog& log, const SystemTrayProbe* trayProbe,
+                     StatusPanel* panel = nullptr, QObject* parent = nullptr);
     ~StatusController() override;
 
     std::function<void()> showSettings;
@@ -55,7 +64,9 @@ private:
 
     AppStore& store_;
     AppCatalog& catalog_;
-    Services services_;
+    Workspace& workspace_;
+    KeyboardLayout& layout_;
+    StatusPanel* panel_;
     std::unique_ptr<QMenu> contextMenu_;
     std::unique_ptr<QMenu> popupMenu_;
     StatusMenuModel model_; // what the menus show now

@@ -16,18 +16,18 @@ QString StatusMenuModel::updateText() const {
 }
 
 StatusMenuModel StatusMenuModel::make(const AppStore& store, const AppCatalog& catalog,
-                                      const Services& services, bool checkingUpdates) {
+                                      Workspace& workspace, KeyboardLayout& layout,
+                                      bool checkingUpdates) {
     StatusMenuModel model;
     model.enabled = store.enabled();
     model.checkingUpdates = checkingUpdates;
     for (const ShakeAction& action : store.actions()) {
-        Row row{
-            QString::fromStdString(Keyboard::label(*services.layout, action)), {}, dashedAppIcon()};
+        Row row{QString::fromStdString(Keyboard::label(layout, action)), {}, dashedAppIcon()};
         if (!action.bundleID) {
             row.appName = QStringLiteral("Ingen");
         } else if (const auto app = catalog.app(*action.bundleID)) {
             row.appName = QString::fromStdString(app->name);
-            row.icon = services.workspace->iconForFile(app->url);
+            row.icon = workspace.iconForFile(app->url);
         } else {
             row.appName = QStringLiteral("Ikke installeret");
         }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "catalog/AppCatalog.hpp"
+#include "kvip/platform/KeyboardLayout.hpp"
+#include "kvip/platform/Workspace.hpp"
 #include "store/AppStore.hpp"
 
 #include <QIcon>
@@ -27,7 +29,7 @@ struct StatusMenuModel {
     QString updateText() const;
 
     static StatusMenuModel make(const AppStore& store, const AppCatalog& catalog,
-                                const Services& services, bool checkingUpdates);
+                                Workspace& workspace, KeyboardLayout& layout, bool checkingUpdates);
 };
 
 } // namespace kvip

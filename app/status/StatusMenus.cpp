@@ -2,6 +2,7 @@
 
 #include "controls/CallbackSwitch.hpp"
 #include "controls/Label.hpp"
+#include "lifetime/BoundTo.hpp"
 
 #include <QGraphicsOpacityEffect>
 #include <QMenu>
@@ -62,11 +63,11 @@ QWidget* headerView(const StatusMenuModel& model, const StatusMenuCommands& comm
                 {14, 30, 230, 16});
     auto* toggle = new CallbackSwitch(
         model.enabled,
-        [setEnabled = commands.setEnabled, menu = QPointer<QMenu>(&menu)](bool on) {
+        [setEnabled = commands.setEnabled,
+         closeMenu = boundTo(&menu, [&menu] { menu.close(); })](bool on) {
             if (setEnabled)
                 setEnabled(on);
-            if (menu)
-                menu->close();
+            closeMenu();
         },
         view);
     toggle->setAccessibleName(QStringLiteral("Aktiv"));

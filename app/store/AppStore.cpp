@@ -118,8 +118,8 @@ double storedOr(const DefaultsDomain& defaults, const setting::Ranged<double>& s
 
 } // namespace
 
-AppStore::AppStore(DefaultsDomain& defaults, const Services& services)
-    : defaults_(defaults), services_(services) {
+AppStore::AppStore(DefaultsDomain& defaults, Workspace& workspace, LoginItem& loginItem)
+    : defaults_(defaults), loginItem_(loginItem) {
     firstLaunch_ = !defaults_.boolForKey(key(setting::initialized));
     defaults_.registerDefaults({
         {key(setting::enabled), setting::enabled.defaultValue},
@@ -144,7 +144,7 @@ AppStore::AppStore(DefaultsDomain& defaults, const Services& services)
     if (auto data = defaults_.dataForKey(key(setting::actions))) {
         stored = decodeActions(data->bytes);
     }
-    actions_ = stored ? std::move(*stored) : defaultActions(*services_.workspace);
+    actions_ = stored ? std::move(*stored) : defaultActions(workspace);
     write(defaults_, key(setting::actions), actions_);
     defaults_.setBool(key(setting::initialized), true);
 }
@@ -222,12 +222,12 @@ void AppStore::setGlowColor(const QColor& color) {
 }
 
 std::optional<PlatformError> AppStore::setLaunchAtLogin(bool on) {
-    auto status = services_.loginItem->status();
+    auto status = loginItem_.status();
     std::optional<PlatformError> failure;
     if (on && status != LoginItemStatus::enabled) {
-        failure = services_.loginItem->registerItem();
+        failure = loginItem_.registerItem();
     } else if (!on && status != LoginItemStatus::notRegistered) {
-        failure = services_.loginItem->unregisterItem();
+        failure = loginItem_.unregisterItem();
     }
     if (failure) {
         return failure;

@@ -3,7 +3,8 @@
 #include "kvip/core/SettingsTable.hpp"
 #include "kvip/core/ShakeAction.hpp"
 #include "kvip/platform/DefaultsDomain.hpp"
-#include "kvip/platform/Services.hpp"
+#include "kvip/platform/LoginItem.hpp"
+#include "kvip/platform/Workspace.hpp"
 
 #include <QColor>
 #include <functional>
@@ -13,10 +14,14 @@
 
 namespace kvip {
 
-// Every persisted setting. Each assignment writes its key at once and fires `onChange` once.
+// Every persisted setting, kept in the defaults domain (the settings file); keys, defaults and
+// ranges come from the settings table. Each assignment writes its key at once and fires
+// `onChange` once. `ignoredBundleIDs` are desktop-file IDs.
 class AppStore {
 public:
-    AppStore(DefaultsDomain& defaults, const Services& services);
+    // `workspace` finds the applications of the default actions on a first start; `loginItem`
+    // is the start-at-login switch.
+    AppStore(DefaultsDomain& defaults, Workspace& workspace, LoginItem& loginItem);
 
     std::function<void()> onChange;
 
@@ -57,7 +62,7 @@ private:
     void changed();
 
     DefaultsDomain& defaults_;
-    Services services_;
+    LoginItem& loginItem_;
     bool firstLaunch_ = false;
     bool enabled_ = setting::enabled.defaultValue;
     std::int64_t sensitivity_ = setting::sensitivity.defaultValue;

@@ -1,14 +1,14 @@
 #include "updates/UpdateController.hpp"
 
+#include "lifetime/BoundTo.hpp"
 #include "updates/BuildNumber.hpp"
 #include "updates/FeedRequest.hpp"
 
-#include <QPointer>
-
 namespace kvip {
 
-UpdateController::UpdateController(const Services& services, UpdateServer server, QObject* parent)
-    : QObject(parent), presentAlert(presentAlertModally), services_(services),
+UpdateController::UpdateController(SystemVersion& system, Workspace& workspace, UpdateServer server,
+                                   QObject* parent)
+    : QObject(parent), presentAlert(presentAlertModally), system_(system), workspace_(workspace),
       server_(std::move(server)), build_(parseBuildNumber(KVIP_BUILD_NUMBER)) {}
 
 UpdateController::~UpdateController() = default;
@@ -39,17 +39,11 @@ void UpdateController::check() {
         return;
     }
     setChecking(true);
-    // The request is this controller's child and is torn down with it; its report holds the
-    // controller weakly all the same, like every callback into a component.
-    QPointer<UpdateController> controller(this);
-    new FeedRequest(
-        server_, feedURL(),
-        [controller](std::optional<QByteArray> body) {
-            if (controller) {
-                controller->answer(body);
-            }
-        },
-        this);
+    // The request is this controller's child and is torn down with it; its report is bound to
+    // the controller all the same, like every callback into a component.
+    new FeedRequest(server_, feedURL(),
+                    boundTo(this, [this](const std::optional<QByteArray>& body) { answer(body); }),
+                    this);
 }
 
 void UpdateController::setChecking(bool checking) {
@@ -76,12 +70,12 @@ void UpdateController::answer(const std::optional<QByteArray>& body) {
         presentAlert(UpdateAlert::upToDate(installed));
         return;
     }
-    if (!services_.system->meetsMinimumMacOS(release->minimumMacOS)) {
+    if (!system_.meetsMinimumMacOS(release->minimumMacOS)) {
         presentAlert(UpdateAlert::tooOld(*release, installed));
         return;
     }
     if (presentAlert(UpdateAlert::release(*release, installed, server_.host)) == 0) {
-        services_.workspace->openURL(downloadPage().toString().toStdString());
+        workspace_.openURL(downloadPage().toString().toStdString());
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "kvip/platform/Services.hpp"
+#include "kvip/platform/SystemVersion.hpp"
+#include "kvip/platform/Workspace.hpp"
 #include "updates/UpdateAlert.hpp"
 
 #include <QByteArray>
@@ -30,7 +31,9 @@ struct UpdateServer {
 class UpdateController : public QObject {
     Q_OBJECT
 public:
-    UpdateController(const Services& services, UpdateServer server = {}, QObject* parent = nullptr);
+    // `system` judges a release's minimum system; `workspace` opens the download page.
+    UpdateController(SystemVersion& system, Workspace& workspace, UpdateServer server = {},
+                     QObject* parent = nullptr);
     ~UpdateController() override;
 
     // The running copy's version and build (build settings).
@@ -55,7 +58,8 @@ private:
     void setChecking(bool checking);
     void answer(const std::optional<QByteArray>& body);
 
-    Services services_;
+    SystemVersion& system_;
+    Workspace& workspace_;
     UpdateServer server_;
     std::int64_t build_ = 0;
     bool checking_ = false;

@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no Linux platform: %s\n", error.c_str());
         return 1;
     }
-    kvip::AppCatalog catalog(platform->services());
+    kvip::AppCatalog catalog(*platform->services().workspace);
 
     // The first scans of a process read cold caches; the settings window sees warm ones.
     std::size_t listed = 0;

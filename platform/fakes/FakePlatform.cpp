@@ -24,7 +24,8 @@ void InMemoryDefaults::setValue(const std::string& key, DefaultsValue value) {
     ++writes;
 }
 
-std::optional<std::string> FakeWorkspace::frontmostBundleID(const std::vector<std::string>& preferred) {
+std::optional<std::string>
+FakeWorkspace::frontmostBundleID(const std::vector<std::string>& preferred) {
     frontQueries.push_back(preferred);
     return front;
 }
@@ -47,7 +48,8 @@ std::optional<std::string> FakeWorkspace::urlForApplication(const std::string& b
     return std::nullopt;
 }
 
-void FakeWorkspace::openApplication(const std::string& location, const OpenConfiguration& configuration,
+void FakeWorkspace::openApplication(const std::string& location,
+                                    const OpenConfiguration& configuration,
                                     OpenCompletion completion) {
     openRequests.push_back(OpenRequest{location, configuration, std::move(completion)});
 }
@@ -87,7 +89,8 @@ void FakeWorkspace::wake() {
     }
 }
 
-std::optional<MonitorToken> FakePointerMonitors::addGlobalMonitor(std::uint64_t mask, GlobalHandler handler) {
+std::optional<MonitorToken> FakePointerMonitors::addGlobalMonitor(std::uint64_t mask,
+                                                                  GlobalHandler handler) {
     if (refuseGlobal) {
         return std::nullopt;
     }
@@ -97,7 +100,8 @@ std::optional<MonitorToken> FakePointerMonitors::addGlobalMonitor(std::uint64_t 
     return MonitorToken{id};
 }
 
-std::optional<MonitorToken> FakePointerMonitors::addLocalMonitor(std::uint64_t mask, LocalHandler handler) {
+std::optional<MonitorToken> FakePointerMonitors::addLocalMonitor(std::uint64_t mask,
+                                                                 LocalHandler handler) {
     ++installs;
     auto id = nextToken_++;
     locals.emplace(id, std::make_pair(mask, std::move(handler)));
@@ -143,7 +147,8 @@ bool FakeKeyState::requestListenAccess() {
     return granted;
 }
 
-std::unordered_set<std::uint16_t> FakeKeyState::keysDown(const std::vector<std::uint16_t>& codes) const {
+std::unordered_set<std::uint16_t>
+FakeKeyState::keysDown(const std::vector<std::uint16_t>& codes) const {
     ++queries;
     lastQueried = codes;
     std::unordered_set<std::uint16_t> held;
@@ -155,14 +160,16 @@ std::unordered_set<std::uint16_t> FakeKeyState::keysDown(const std::vector<std::
     return held;
 }
 
-FakeKeyboardLayout::FakeKeyboardLayout() { useUSLayout(); }
+FakeKeyboardLayout::FakeKeyboardLayout() {
+    useUSLayout();
+}
 
 void FakeKeyboardLayout::useUSLayout() {
     // Position codes of the ANSI layout and what a US keyboard types there.
-    static const char* const us[] = {"a", "s", "d", "f", "h", "g", "z", "x", "c", "v", "<", "b", "q",
-                                     "w", "e", "r", "y", "t", "1", "2", "3", "4", "6", "5", "=", "9",
-                                     "7", "-", "8", "0", "]", "o", "u", "[", "i", "p", "\r", "l", "j",
-                                     "'", "k", ";", "\\", ",", "/", "n", "m", ".", "\t", " ", "`"};
+    static const char* const us[] = {
+        "a", "s", "d",  "f", "h", "g", "z", "x", "c",  "v", "<", "b", "q", "w", "e",  "r", "y",
+        "t", "1", "2",  "3", "4", "6", "5", "=", "9",  "7", "-", "8", "0", "]", "o",  "u", "[",
+        "i", "p", "\r", "l", "j", "'", "k", ";", "\\", ",", "/", "n", "m", ".", "\t", " ", "`"};
     characters.clear();
     for (std::uint16_t code = 0; code < std::size(us); ++code) {
         characters[code] = us[code];

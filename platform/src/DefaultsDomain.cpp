@@ -78,7 +78,8 @@ std::optional<Data> DefaultsDomain::dataForKey(const std::string& key) const {
     return std::nullopt;
 }
 
-std::optional<std::vector<std::string>> DefaultsDomain::stringArrayForKey(const std::string& key) const {
+std::optional<std::vector<std::string>>
+DefaultsDomain::stringArrayForKey(const std::string& key) const {
     auto value = objectForKey(key);
     if (value) {
         if (auto* a = std::get_if<std::vector<std::string>>(&*value)) {

@@ -1,6 +1,7 @@
 #include "catalog/AppCatalog.hpp"
 
 #include "kvip/fakes/FakePlatform.hpp"
+#include "kvip/testsupport/Wait.hpp"
 
 #include <QLocale>
 #include <QTest>
@@ -10,6 +11,8 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+
+using kvip::testing::waitUntil;
 
 namespace kvip {
 namespace {
@@ -52,13 +55,11 @@ private:
     std::thread::id scanThread_;
 };
 
-class AppCatalogTest : public testing::Test {
+class AppCatalogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        services_.workspace = &workspace;
-        services_.system = &platform.system;
-        catalog = std::make_unique<AppCatalog>(services_);
+        catalog = std::make_unique<AppCatalog>(workspace);
         catalog->onRefresh = [this] {
             ++refreshes;
             refreshThread = std::this_thread::get_id();
@@ -73,12 +74,11 @@ protected:
     void scan() {
         const int before = refreshes;
         catalog->refresh();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return refreshes > before; }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return refreshes > before; }, 10000));
     }
 
     fakes::FakePlatform platform;
     HeldWorkspace workspace;
-    Services services_;
     std::unique_ptr<AppCatalog> catalog;
     int refreshes = 0;
     std::thread::id refreshThread;
@@ -119,10 +119,10 @@ TEST_F(AppCatalogTest, ASecondRefreshDuringAScanIsDropped) {
     catalog->refresh();
     catalog->refresh();
     EXPECT_TRUE(catalog->refreshing());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace.scans() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return workspace.scans() == 1; }, 10000));
     EXPECT_TRUE(catalog->apps().empty()); // nothing is published before the scan ends
     workspace.release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return refreshes == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return refreshes == 1; }, 10000));
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
     EXPECT_EQ(workspace.scans(), 1);
@@ -136,7 +136,7 @@ TEST_F(AppCatalogTest, ASecondRefreshDuringAScanIsDropped) {
 TEST_F(AppCatalogTest, AScanEndingAfterTheCatalogueIsGoneDoesNothing) {
     workspace.hold();
     catalog->refresh();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace.scans() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return workspace.scans() == 1; }, 10000));
     catalog.reset();
     workspace.release();
     QThreadPool::globalInstance()->waitForDone();

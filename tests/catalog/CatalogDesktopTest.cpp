@@ -3,8 +3,9 @@
 
 #include "catalog/AppCatalog.hpp"
 #include "kvip/linux/LinuxPlatform.hpp"
+#include "kvip/testsupport/TestMain.hpp"
+#include "kvip/testsupport/Wait.hpp"
 
-#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+
+using kvip::testing::waitUntil;
 
 namespace kvip {
 namespace {
@@ -48,7 +51,18 @@ void writeEntries() {
     writeEntry(systemEntries() + "/org.example.Nine.desktop", "Name=App 9\n");
 }
 
-class CatalogDesktopTest : public testing::Test {
+// Private XDG folders with the entries, before GLib and the backend first read the variables.
+void makeFolders() {
+    static QTemporaryDir temporary;
+    folders = &temporary;
+    writeEntries();
+    qputenv("XDG_DATA_HOME", temporary.filePath(QStringLiteral("home")).toUtf8());
+    qputenv("XDG_DATA_DIRS", temporary.filePath(QStringLiteral("system")).toUtf8());
+    initializeLinuxBackend();
+}
+const kvip::testing::BeforeApplication privateFolders{&makeFolders};
+
+class CatalogDesktopTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         std::string error;
@@ -61,7 +75,7 @@ protected:
     }
     void SetUp() override {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        catalog = std::make_unique<AppCatalog>(platform->services());
+        catalog = std::make_unique<AppCatalog>(*platform->services().workspace);
         catalog->onRefresh = [this] { ++refreshes; };
     }
 
@@ -74,7 +88,7 @@ LinuxPlatform* CatalogDesktopTest::platform = nullptr;
 
 TEST_F(CatalogDesktopTest, ListsTheShownEntriesOnceInNameOrder) {
     catalog->refresh();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return refreshes == 1; }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return refreshes == 1; }, 30000));
     const auto home = homeEntries().toStdString();
     const auto system = systemEntries().toStdString();
     EXPECT_EQ(
@@ -128,15 +142,3 @@ TEST_F(CatalogDesktopTest, ChoosingAddsOnlyEntriesTheDesktopCanFindByID) {
 
 } // namespace
 } // namespace kvip
-
-int main(int argc, char** argv) {
-    QTemporaryDir temporary;
-    kvip::folders = &temporary;
-    kvip::writeEntries();
-    qputenv("XDG_DATA_HOME", temporary.filePath(QStringLiteral("home")).toUtf8());
-    qputenv("XDG_DATA_DIRS", temporary.filePath(QStringLiteral("system")).toUtf8());
-    kvip::initializeLinuxBackend();
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -1,5 +1,6 @@
 #include "catalog/AppCatalog.hpp"
 #include "kvip/fakes/FakePlatform.hpp"
+#include "kvip/testsupport/Wait.hpp"
 
 #include <QDir>
 #include <QFile>
@@ -11,15 +12,17 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+using kvip::testing::waitUntil;
+
 namespace kvip {
 namespace {
 
-class ChooseOtherTest : public testing::Test {
+class ChooseOtherTest : public ::testing::Test {
 protected:
     void SetUp() override {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         ASSERT_TRUE(folder.isValid());
-        catalog = std::make_unique<AppCatalog>(platform.services());
+        catalog = std::make_unique<AppCatalog>(platform.workspace);
         catalog->onRefresh = [this] { ++refreshes; };
         window.show();
     }
@@ -97,7 +100,7 @@ TEST_F(ChooseOtherTest, AChosenApplicationJoinsTheListInNameOrder) {
         {"org.example.Alpha", "Alpha", "/apps/org.example.Alpha.desktop"},
         {"org.example.Zulu", "Zulu", "/apps/org.example.Zulu.desktop"}};
     catalog->refresh();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return refreshes == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return refreshes == 1; }, 10000));
 
     const auto path = entryFile("org.example.Mid.desktop");
     platform.workspace.entryIDs[path] = "org.example.Mid";
@@ -118,7 +121,7 @@ TEST_F(ChooseOtherTest, AChosenApplicationJoinsTheListInNameOrder) {
 TEST_F(ChooseOtherTest, AnApplicationAlreadyListedIsReportedAndTheListStays) {
     platform.workspace.installed = {{"org.example.Edit", "Edit", "/apps/org.example.Edit.desktop"}};
     catalog->refresh();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return refreshes == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return refreshes == 1; }, 10000));
     const auto listed = catalog->apps();
 
     const auto path = entryFile("org.example.Edit.desktop");

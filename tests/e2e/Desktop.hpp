@@ -1,25 +1,18 @@
 #pragma once
 
+#include "kvip/testsupport/Command.hpp"
+#include "kvip/testsupport/Wait.hpp"
+
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <optional>
 #include <vector>
 
 namespace kvip::e2e {
 
-// What a command printed and how it ended.
-struct CommandResult {
-    int exitCode = -1;
-    QString output;
-    bool ok() const { return exitCode == 0; }
-};
-
-CommandResult runCommand(const QString& program, const QStringList& arguments,
-                         int timeoutMs = 15000);
-
-// Serves the event loop until `condition` holds; false once `timeoutMs` has passed.
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 30000);
+using kvip::testing::CommandResult;
+using kvip::testing::runCommand;
+using kvip::testing::waitUntil;
 
 struct Window {
     QString id;

@@ -4,9 +4,24 @@
 
 namespace kvip::e2e {
 
+namespace {
+
+// No pointer acceleration, so that each stroke is exactly as long as the test made it.
+class UnacceleratedPointer : public ::testing::Environment {
+    void SetUp() override {
+        runCommand(QStringLiteral("xset"),
+                   {QStringLiteral("m"), QStringLiteral("1/1"), QStringLiteral("0")});
+    }
+};
+
+::testing::Environment* const unacceleratedPointer =
+    ::testing::AddGlobalTestEnvironment(new UnacceleratedPointer);
+
+} // namespace
+
 void EndToEnd::SetUp() {
     // Each test draws its own jitter, reproducibly: the seed is printed on failure.
-    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::uint32_t seed = std::uint32_t(qHash(QString::fromUtf8(info->name())));
     random.seed(seed);
     RecordProperty("seed", int(seed));

@@ -14,7 +14,7 @@ namespace kvip::e2e {
 constexpr int settleMs = 1500;
 constexpr int screenCentreX = 640, screenCentreY = 400;
 
-class EndToEnd : public testing::Test {
+class EndToEnd : public ::testing::Test {
 protected:
     void SetUp() override;
 

@@ -3,9 +3,9 @@
 // Helpers for tests that run inside the desktop fixture (tests/fixture/desktop-session.sh).
 
 #include "kvip/platform/SystemLog.hpp"
+#include "kvip/testsupport/Command.hpp"
+#include "kvip/testsupport/Wait.hpp"
 
-#include <QProcess>
-#include <QtTest/QTest>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,18 +29,8 @@ inline std::string readFile(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Pumps the Qt event loop until `condition` holds or a generous timeout passes.
-template <typename Condition> bool waitFor(Condition condition, int timeoutMs = 15000) {
-    return QTest::qWaitFor(condition, timeoutMs);
-}
-
-// Runs a tool to its end and returns its standard output.
-inline std::string run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(15000);
-    return process.readAllStandardOutput().trimmed().toStdString();
-}
+using kvip::testing::runCommand;
+using kvip::testing::waitUntil;
 
 struct RecordingLog : SystemLog {
     std::vector<std::string> lines;

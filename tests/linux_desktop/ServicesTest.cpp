@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class AutostartTest : public testing::Test {
+class AutostartTest : public ::testing::Test {
 protected:
     void SetUp() override {
         systemDir_ = fs::path(test::environment("KVIP_SESSION_DIR")) / "system-xdg";

@@ -32,7 +32,7 @@ TEST(ReduceMotion, GnomeSwitchDecides) {
     test::writeFile(keyfile, "[org/gnome/desktop/interface]\nenable-animations=true\n");
     test::writeFile(configHome() / "kdeglobals", "[KDE]\nAnimationDurationFactor=0\n");
     // The change reaches GSettings through the main loop.
-    EXPECT_TRUE(test::waitFor([&] { return !setting.reduceMotion(); }));
+    EXPECT_TRUE(test::waitUntil([&] { return !setting.reduceMotion(); }));
 }
 
 TEST(ReduceMotion, KdeFactorWithoutGnomeSchema) {
@@ -73,14 +73,14 @@ TEST(Wake, OnlyTheEndOfSleepIsAWake) {
     };
     send(true);
     send(false);
-    ASSERT_TRUE(test::waitFor([&] { return wakes == 1; }));
+    ASSERT_TRUE(test::waitUntil([&] { return wakes == 1; }));
     monitor.remove(id);
     send(false);
     // The removed handler sees nothing, whereas a second observer does.
     int later = 0;
     monitor.add([&] { ++later; });
     send(false);
-    ASSERT_TRUE(test::waitFor([&] { return later >= 1; }));
+    ASSERT_TRUE(test::waitUntil([&] { return later >= 1; }));
     EXPECT_EQ(wakes, 1);
 }
 
@@ -93,7 +93,7 @@ TEST(Wake, WithoutSystemBusOneLineAndNoNotifications) {
         << log.lines[0];
 }
 
-class BackendInitialization : public testing::Test {
+class BackendInitialization : public ::testing::Test {
 protected:
     void SetUp() override {
         home_ = test::environment("HOME");

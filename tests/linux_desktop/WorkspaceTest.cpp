@@ -5,6 +5,7 @@
 #include "LinuxWorkspace.hpp"
 
 #include <QImage>
+#include <QProcess>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -13,7 +14,7 @@ namespace kvip {
 namespace {
 
 namespace fs = std::filesystem;
-using test::waitFor;
+using test::waitUntil;
 
 fs::path dataHome() {
     return fs::path(test::environment("XDG_DATA_HOME")) / "applications";
@@ -94,7 +95,7 @@ int pidCount(const std::string& name) {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
 
-class WorkspaceTest : public testing::Test {
+class WorkspaceTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         writeEntries();
@@ -122,7 +123,7 @@ protected:
         for (int pid : launchedPIDs_)
             kill(pid, SIGTERM);
         launchedPIDs_.clear();
-        EXPECT_TRUE(waitFor([] { return windows_->clientList().empty(); }));
+        EXPECT_TRUE(waitUntil([] { return windows_->clientList().empty(); }));
     }
 
     // Starts the test application (through sh when `exports` sets variables first) and waits
@@ -138,7 +139,7 @@ protected:
                 "sh", QStringList{"-c", "export " + exports + "; exec \"$0\" \"$@\"", program} +
                           arguments);
         const std::size_t before = windows_->clientList().size();
-        EXPECT_TRUE(waitFor([&] { return windows_->clientList().size() > before; }));
+        EXPECT_TRUE(waitUntil([&] { return windows_->clientList().size() > before; }));
         const auto list = windows_->clientList();
         return list.empty() ? xcb_window_t{XCB_WINDOW_NONE} : list.back();
     }
@@ -151,8 +152,8 @@ protected:
     }
 
     void activateWithXdotool(xcb_window_t window) {
-        test::run("xdotool", {"windowactivate", "--sync", QString::number(window)});
-        ASSERT_TRUE(waitFor([&] { return windows_->activeWindow() == window; }));
+        test::runCommand("xdotool", {"windowactivate", "--sync", QString::number(window)});
+        ASSERT_TRUE(waitUntil([&] { return windows_->activeWindow() == window; }));
     }
 
     static inline x11::XConnection* x_ = nullptr;
@@ -271,7 +272,7 @@ TEST_F(WorkspaceTest, RunningApplicationsListRegularWindowsOnce) {
     std::vector<std::optional<std::string>> ids;
     for (const auto& application : running)
         ids.push_back(application.bundleIdentifier);
-    EXPECT_THAT(ids, testing::UnorderedElementsAre("kvip-alpha", std::nullopt));
+    EXPECT_THAT(ids, ::testing::UnorderedElementsAre("kvip-alpha", std::nullopt));
     const auto unclaimed = std::find_if(running.begin(), running.end(),
                                         [](const auto& a) { return !a.bundleIdentifier; });
     ASSERT_NE(unclaimed, running.end());
@@ -298,22 +299,23 @@ TEST_F(WorkspaceTest, OpeningLaunchesOnceThenActivates) {
             [&](auto application, auto error) { reports.emplace_back(application, error); });
     };
     open();
-    ASSERT_TRUE(waitFor([&] { return reports.size() == 1 && pidCount("alpha") == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return reports.size() == 1 && pidCount("alpha") == 1; }));
     EXPECT_FALSE(reports[0].second.has_value());
     EXPECT_EQ(reports[0].first->bundleIdentifier, "kvip-alpha");
     const int pid = std::stoi(test::readFile(pidFile("alpha")));
     launchedPIDs_.push_back(pid);
-    ASSERT_TRUE(waitFor([&] { return windowOf(pid) != XCB_WINDOW_NONE; }));
+    ASSERT_TRUE(waitUntil([&] { return windowOf(pid) != XCB_WINDOW_NONE; }));
     const xcb_window_t alpha = windowOf(pid);
-    EXPECT_TRUE(waitFor([&] { return workspace_->frontmostBundleID({}) == "kvip-alpha"; }));
+    EXPECT_TRUE(waitUntil([&] { return workspace_->frontmostBundleID({}) == "kvip-alpha"; }));
 
     const xcb_window_t other = start({"--gtk-id", "org.kvip.GtkApp"});
     activateWithXdotool(other);
     // On another desktop, too: the window manager would only mark it otherwise.
-    test::run("xdotool", {"set_desktop_for_window", QString::number(alpha), "1"});
-    ASSERT_TRUE(waitFor([&] { return windows_->facts(alpha).desktop == 1u; }));
+    test::runCommand("xdotool", {"set_desktop_for_window", QString::number(alpha), "1"});
+    ASSERT_TRUE(waitUntil([&] { return windows_->facts(alpha).desktop == 1u; }));
     open();
-    ASSERT_TRUE(waitFor([&] { return reports.size() == 2 && windows_->activeWindow() == alpha; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return reports.size() == 2 && windows_->activeWindow() == alpha; }));
     EXPECT_EQ(windows_->currentDesktop(), 1u);
     EXPECT_FALSE(reports[1].second.has_value());
     EXPECT_EQ(reports[1].first->bundleURL, location);
@@ -325,11 +327,11 @@ TEST_F(WorkspaceTest, ALaunchedWindowBelongsToTheEntryItWasLaunchedFrom) {
     bool reported = false;
     workspace_->openApplication(*workspace_->urlForApplication("kvip-launched"),
                                 OpenConfiguration{}, [&](auto, auto error) { reported = !error; });
-    ASSERT_TRUE(waitFor([&] { return reported && !windows_->clientList().empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return reported && !windows_->clientList().empty(); }));
     const WindowFacts facts = windows_->facts(windows_->clientList().back());
     ASSERT_TRUE(facts.pid.has_value()); // from the X-Resource extension
     launchedPIDs_.push_back(*facts.pid);
-    EXPECT_TRUE(waitFor([&] { return workspace_->frontmostBundleID({}) == "kvip-launched"; }));
+    EXPECT_TRUE(waitUntil([&] { return workspace_->frontmostBundleID({}) == "kvip-launched"; }));
     EXPECT_EQ(workspace_->runningApplications("kvip-launched").size(), 1u);
 }
 
@@ -341,7 +343,7 @@ TEST_F(WorkspaceTest, LaunchFailuresCarryGioErrors) {
                                     called = !application.has_value();
                                     reported = error;
                                 });
-    ASSERT_TRUE(waitFor([&] { return called; }));
+    ASSERT_TRUE(waitUntil([&] { return called; }));
     ASSERT_TRUE(reported.has_value());
     EXPECT_EQ(reported->domain, "g-io-error-quark");
 }
@@ -412,7 +414,7 @@ TEST_F(WorkspaceTest, ApplicationIDForFileOnlyInsideTheDataFolders) {
 
 TEST_F(WorkspaceTest, OpeningAURLWithoutHandlerIsLogged) {
     workspace_->openURL("kvip-no-handler://x");
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(waitUntil([&] {
         return std::any_of(log_->lines.begin(), log_->lines.end(), [](const std::string& line) {
             return line.starts_with("Kvip AI: kunne ikke åbne kvip-no-handler://x: ");
         });

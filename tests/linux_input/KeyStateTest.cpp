@@ -10,7 +10,7 @@ class KeyStateTest : public X11Session {
 protected:
     void SetUp() override {
         X11Session::SetUp();
-        ASSERT_EQ(run("setxkbmap", {"-model", "pc105", "-layout", "us"}), 0);
+        ASSERT_EQ(runCommand("setxkbmap", {"-model", "pc105", "-layout", "us"}).exitCode, 0);
     }
 };
 

@@ -9,11 +9,11 @@ namespace {
 
 class KeyboardLayoutTest : public X11Session {
 protected:
-    void TearDown() override { run("setxkbmap", {"-option", "", "-layout", "us"}); }
+    void TearDown() override { runCommand("setxkbmap", {"-option", "", "-layout", "us"}); }
 
     // Switches the server's layout and lets the services see every event it caused.
     void switchLayout(const QStringList& arguments) {
-        ASSERT_EQ(run("setxkbmap", QStringList{"-option", ""} + arguments), 0);
+        ASSERT_EQ(runCommand("setxkbmap", QStringList{"-option", ""} + arguments).exitCode, 0);
         deliverPendingEvents();
     }
 };

@@ -28,7 +28,7 @@ protected:
         screen = driver->screenSize();
     }
 
-    void TearDown() override { run("setxkbmap", {"-layout", "us"}); }
+    void TearDown() override { runCommand("setxkbmap", {"-layout", "us"}); }
 
     // Moves by each step, one at a time, and returns where the server put the pointer after
     // each: what the samples must say. Promptly: each event is handled before the next move;
@@ -53,7 +53,7 @@ protected:
         // Two moves, as a move to where the pointer already is makes no event.
         driver->moveTo(x - 1, y);
         driver->moveTo(x, y);
-        ASSERT_TRUE(waitFor([&] {
+        ASSERT_TRUE(waitUntil([&] {
             return !events.empty() && events.back().locationInWindow == Point{double(x), double(y)};
         }));
         std::this_thread::sleep_for(std::chrono::milliseconds(PointerPositionGap));
@@ -63,7 +63,7 @@ protected:
     }
 
     bool waitForEvents(std::size_t count) const {
-        return waitFor([&] { return events.size() >= count; });
+        return waitUntil([&] { return events.size() >= count; });
     }
 
     void expectSamplesAt(const std::vector<PointerPosition>& truth, const char* what) {
@@ -120,7 +120,7 @@ TEST_F(PointerMonitorTest, findsThePointerAgainAfterAWarp) {
     expectSamplesAt(moveAndRecord(repeated({5, 0}, 5)), "before the warp");
     events.clear();
     // A warp makes no raw event: the next gesture must not start from the old position.
-    ASSERT_EQ(run("xdotool", {"mousemove", "700", "500"}), 0);
+    ASSERT_EQ(runCommand("xdotool", {"mousemove", "700", "500"}).exitCode, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(PointerPositionGap));
     expectSamplesAt(moveAndRecord(repeated({-4, 3}, 5)), "after the warp");
 }
@@ -261,9 +261,11 @@ TEST_F(PointerMonitorTest, capsLockIsReportedWhileLocked) {
 TEST_F(PointerMonitorTest, altAndSuperFollowTheModifierMap) {
     place(640, 400);
     // Move Alt to Mod3 and Super to Mod2, where no default map has them.
-    ASSERT_EQ(run("xmodmap", {"-e", "clear mod1", "-e", "clear mod2", "-e", "clear mod3", "-e",
-                              "clear mod4", "-e", "add mod3 = Alt_L", "-e", "add mod2 = Super_L"}),
-              0);
+    ASSERT_EQ(
+        runCommand("xmodmap", {"-e", "clear mod1", "-e", "clear mod2", "-e", "clear mod3", "-e",
+                               "clear mod4", "-e", "add mod3 = Alt_L", "-e", "add mod2 = Super_L"})
+            .exitCode,
+        0);
     deliverPendingEvents();
     const ModifierCase cases[] = {{{"Alt_L"}, ModifierFlag::option},
                                   {{"Super_L"}, ModifierFlag::command}};
@@ -312,7 +314,7 @@ TEST_F(PointerMonitorTest, monitorsGetOnlyTheirEventTypes) {
 TEST_F(PointerMonitorTest, mouseLocationIsThePointerPosition) {
     place(321, 234);
     EXPECT_EQ(monitors->mouseLocation(), (Point{321, 234}));
-    ASSERT_EQ(run("xdotool", {"mousemove", "600", "123"}), 0);
+    ASSERT_EQ(runCommand("xdotool", {"mousemove", "600", "123"}).exitCode, 0);
     EXPECT_EQ(monitors->mouseLocation(), (Point{600, 123}));
     XInputPointerMonitors scaled(*connection, 2.0);
     EXPECT_EQ(scaled.mouseLocation(), (Point{300, 61.5}));

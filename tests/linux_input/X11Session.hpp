@@ -5,26 +5,16 @@
 
 #include "kvip/linux/XConnection.hpp"
 #include "kvip/testing/XTestDriver.hpp"
+#include "kvip/testsupport/Command.hpp"
+#include "kvip/testsupport/Wait.hpp"
 
 #include <QCoreApplication>
-#include <QProcess>
-#include <QTest>
-#include <chrono>
 #include <gtest/gtest.h>
 
 namespace kvip::x11::test {
 
-inline constexpr std::chrono::milliseconds waitLimit{5000};
-
-// Runs the event loop until the condition holds; false when it never did.
-template <class Condition> bool waitFor(Condition condition) {
-    return QTest::qWaitFor(condition, static_cast<int>(waitLimit.count()));
-}
-
-// Runs a program of the session (setxkbmap, xmodmap, xdotool) and returns its exit status.
-inline int run(const QString& program, const QStringList& arguments) {
-    return QProcess::execute(program, arguments);
-}
+using kvip::testing::runCommand;
+using kvip::testing::waitUntil;
 
 class X11Session : public ::testing::Test {
 protected:

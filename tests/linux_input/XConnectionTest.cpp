@@ -2,6 +2,8 @@
 #include "kvip/linux/HandlerList.hpp"
 
 #include <QProcess>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,31 @@ TEST(HandlerList, handlersMayAddAndRemoveHandlersWhileTheyRun) {
     EXPECT_FALSE(handlers.remove(second));
 }
 
+// Set by what the handler below owns when it is destroyed, and by the handler itself; kept
+// outside the handler so that nothing of it is read after its removal.
+bool ownedGone = false;
+bool ownedGoneWhileRunning = false;
+
+struct Owned {
+    ~Owned() { ownedGone = true; }
+};
+
+// A handler that removes itself is still running: what it owns (a binding to its target, the
+// target's state) must stay alive until it returns, and goes only then.
+TEST(HandlerList, aHandlerThatRemovesItselfKeepsWhatItOwnsUntilItReturns) {
+    HandlerList<std::function<void()>> handlers;
+    std::uint64_t id = 0;
+    id = handlers.add([&handlers, &id, owned = std::make_shared<Owned>()] {
+        handlers.remove(id);
+        ownedGoneWhileRunning = ownedGone;
+    });
+    ownedGone = false;
+    handlers.forEach([](const auto& handler) { handler(); });
+    EXPECT_FALSE(ownedGoneWhileRunning);
+    EXPECT_TRUE(ownedGone);
+    EXPECT_TRUE(handlers.empty());
+}
+
 class XConnectionTest : public X11Session {};
 
 TEST_F(XConnectionTest, internsEachAtomOnce) {
@@ -54,13 +81,13 @@ TEST_F(XConnectionTest, deliversEventsToEveryHandlerUntilRemoved) {
                                  &mask);
     connection->sync();
     const auto touchRootProperty = [&] {
-        run("xprop", {"-root", "-f", "KVIP_TEST", "8s", "-set", "KVIP_TEST", "x"});
+        runCommand("xprop", {"-root", "-f", "KVIP_TEST", "8s", "-set", "KVIP_TEST", "x"});
     };
     touchRootProperty();
-    ASSERT_TRUE(waitFor([&] { return first == 1 && second == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return first == 1 && second == 1; }));
     connection->removeEventHandler(firstId);
     touchRootProperty();
-    ASSERT_TRUE(waitFor([&] { return second == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return second == 2; }));
     EXPECT_EQ(first, 1);
 }
 
@@ -73,7 +100,7 @@ TEST(XConnectionLoss, reportsTheLossOnceWhenTheServerGoes) {
     QProcess server;
     server.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "320x200x24"});
     ASSERT_TRUE(server.waitForStarted());
-    ASSERT_TRUE(waitFor([&] { return server.canReadLine(); }));
+    ASSERT_TRUE(waitUntil([&] { return server.canReadLine(); }));
     const QByteArray display = ":" + server.readLine().trimmed();
     auto connection = XConnection::open(display.constData());
     ASSERT_TRUE(connection);
@@ -81,7 +108,7 @@ TEST(XConnectionLoss, reportsTheLossOnceWhenTheServerGoes) {
     connection->onConnectionLost = [&] { ++losses; };
     server.kill();
     server.waitForFinished();
-    EXPECT_TRUE(waitFor([&] { return losses == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return losses == 1; }));
     connection->flush();
     QCoreApplication::processEvents();
     EXPECT_EQ(losses, 1);

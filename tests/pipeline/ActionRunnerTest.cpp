@@ -38,9 +38,8 @@ protected:
 
     fakes::FakePlatform platform;
     fakes::InMemoryDefaults defaults;
-    Services services = platform.services();
-    AppStore store{defaults, services};
-    ActionRunner runner{store, services};
+    AppStore store{defaults, platform.workspace, platform.loginItem};
+    ActionRunner runner{store, platform.workspace, platform.keys, platform.log};
 };
 
 struct FlagsCase {

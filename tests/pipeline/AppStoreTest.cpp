@@ -17,7 +17,7 @@ const std::vector<ShakeAction> uninstalledDefaults{{Modifier::none, std::nullopt
 class AppStoreTest : public ::testing::Test {
 protected:
     std::unique_ptr<AppStore> makeStore() {
-        auto store = std::make_unique<AppStore>(defaults, services);
+        auto store = std::make_unique<AppStore>(defaults, platform.workspace, platform.loginItem);
         store->onChange = [this] { ++changes; };
         return store;
     }
@@ -26,7 +26,6 @@ protected:
 
     fakes::FakePlatform platform;
     fakes::InMemoryDefaults defaults;
-    Services services = platform.services();
     int changes = 0;
 };
 

@@ -31,7 +31,6 @@ protected:
     }
 
     fakes::FakePlatform platform;
-    Services services = platform.services();
     const std::string id = "org.gnome.TextEditor";
     const RunningApplication editor{
         id, "/home/u/.local/share/applications/org.gnome.TextEditor.desktop",
@@ -40,7 +39,8 @@ protected:
 
 TEST_F(ApplicationOpenerTest, unknownApplicationFailsAtOnceWithOneLogLine) {
     Outcome outcome;
-    ApplicationOpener::open(services, "com.example.Nothing", recordInto(outcome));
+    ApplicationOpener::open(platform.workspace, platform.log, "com.example.Nothing",
+                            recordInto(outcome));
 
     const PlatformError expected{"KvipAI", 1, "Appen er ikke installeret: com.example.Nothing"};
     EXPECT_EQ(outcome.calls, 1); // before open returned
@@ -52,7 +52,7 @@ TEST_F(ApplicationOpenerTest, unknownApplicationFailsAtOnceWithOneLogLine) {
 }
 
 TEST_F(ApplicationOpenerTest, unknownApplicationWithoutCompletionStillLogs) {
-    ApplicationOpener::open(services, "com.example.Nothing");
+    ApplicationOpener::open(platform.workspace, platform.log, "com.example.Nothing");
     EXPECT_EQ(platform.log.lines.size(), 1u);
     EXPECT_TRUE(platform.workspace.openRequests.empty());
 }
@@ -77,7 +77,7 @@ TEST_P(ApplicationOpenerLocation, opensTheRunningCopyOrElseTheInstalledOne) {
     if (GetParam().installed) {
         platform.workspace.locations[id] = desktopEntry(id);
     }
-    ApplicationOpener::open(services, id);
+    ApplicationOpener::open(platform.workspace, platform.log, id);
 
     ASSERT_EQ(platform.workspace.openRequests.size(), 1u);
     const auto& request = platform.workspace.openRequests.front();
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ApplicationOpenerTest, completionArrivesLaterOnTheMainThreadWithWhatThePlatformSaid) {
     platform.workspace.locations[id] = desktopEntry(id);
     Outcome outcome;
-    ApplicationOpener::open(services, id, recordInto(outcome));
+    ApplicationOpener::open(platform.workspace, platform.log, id, recordInto(outcome));
     ASSERT_EQ(platform.workspace.openRequests.size(), 1u);
     EXPECT_EQ(outcome.calls, 0);
 
@@ -129,7 +129,7 @@ TEST_F(ApplicationOpenerTest, completionArrivesLaterOnTheMainThreadWithWhatThePl
     platformThread.join();
     EXPECT_EQ(outcome.calls, 0);
 
-    ASSERT_TRUE(testing::processEventsUntil([&] { return outcome.calls > 0; }));
+    ASSERT_TRUE(testing::waitUntil([&] { return outcome.calls > 0; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(outcome.calls, 1);
     EXPECT_EQ(outcome.thread, QCoreApplication::instance()->thread());
@@ -142,12 +142,12 @@ TEST_F(ApplicationOpenerTest, platformFailureIsLoggedAndHandedOn) {
     platform.workspace.locations[id] = desktopEntry(id);
     const PlatformError failure{"g-io-error-quark", 14, "Failed to execute child process"};
     Outcome outcome;
-    ApplicationOpener::open(services, id, recordInto(outcome));
+    ApplicationOpener::open(platform.workspace, platform.log, id, recordInto(outcome));
     std::thread platformThread(platform.workspace.openRequests.front().completion, std::nullopt,
                                failure);
     platformThread.join();
 
-    ASSERT_TRUE(testing::processEventsUntil([&] { return outcome.calls > 0; }));
+    ASSERT_TRUE(testing::waitUntil([&] { return outcome.calls > 0; }));
     EXPECT_EQ(outcome.error, failure);
     EXPECT_EQ(outcome.thread, QCoreApplication::instance()->thread());
     EXPECT_EQ(platform.log.lines,
@@ -157,11 +157,11 @@ TEST_F(ApplicationOpenerTest, platformFailureIsLoggedAndHandedOn) {
 
 TEST_F(ApplicationOpenerTest, platformFailureWithoutCompletionIsStillLogged) {
     platform.workspace.locations[id] = desktopEntry(id);
-    ApplicationOpener::open(services, id);
+    ApplicationOpener::open(platform.workspace, platform.log, id);
     platform.workspace.openRequests.front().completion(std::nullopt,
                                                        PlatformError{"d", 2, "no such file"});
 
-    ASSERT_TRUE(testing::processEventsUntil([&] { return !platform.log.lines.empty(); }));
+    ASSERT_TRUE(testing::waitUntil([&] { return !platform.log.lines.empty(); }));
     EXPECT_EQ(
         platform.log.lines,
         std::vector<std::string>{"Kvip AI: kunne ikke åbne org.gnome.TextEditor: no such file"});

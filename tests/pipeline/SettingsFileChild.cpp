@@ -1,6 +1,7 @@
 #include "SettingsFileChild.hpp"
 
 #include "kvip/platform/JsonFileDefaults.hpp"
+#include "kvip/testsupport/TestMain.hpp"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -82,12 +83,7 @@ int rewriteForever(const QString& file) {
     }
 }
 
-} // namespace
-
-bool isChildMode(const std::string& argument) {
-    return argument == setAndHangMode || argument == rewriteForeverMode;
-}
-
+// The test program doubles as the writer process that the tests kill.
 int runChild(int argc, char** argv) {
     std::string mode = argv[1];
     if (mode == setAndHangMode && argc == 4) {
@@ -100,6 +96,11 @@ int runChild(int argc, char** argv) {
     std::fprintf(stderr, "bad arguments for %s\n", argv[1]);
     return 2;
 }
+
+const ChildMode setAndHangChild{setAndHangMode, &runChild};
+const ChildMode rewriteForeverChild{rewriteForeverMode, &runChild};
+
+} // namespace
 
 const std::map<std::string, DefaultsValue>& sampleValues() {
     static const std::map<std::string, DefaultsValue> samples{

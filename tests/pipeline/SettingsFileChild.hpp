@@ -11,9 +11,6 @@ namespace kvip::testing {
 inline constexpr const char* setAndHangMode = "--set-and-hang";        // <file> <"app"|"plain">
 inline constexpr const char* rewriteForeverMode = "--rewrite-forever"; // <file>
 
-bool isChildMode(const std::string& argument);
-int runChild(int argc, char** argv);
-
 // One value of every type, as the writer process stores them.
 const std::map<std::string, DefaultsValue>& sampleValues();
 

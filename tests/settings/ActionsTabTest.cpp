@@ -73,7 +73,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(settings().window()));
         LetterField* field = letterField(row);
         field->setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }));
+        ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
     }
 };
 

@@ -32,7 +32,6 @@ QString missingGlyphs(const QString& text, const QFont& font) {
 class GlyphCoverage : public SettingsTest {};
 
 TEST_F(GlyphCoverage, ACharacterNoFontHasCountsAsMissing) {
-    qtApplication();
     EXPECT_NE(missingGlyphs(QStringLiteral("A\U0010FFFD"), QFont()), QString());
 }
 

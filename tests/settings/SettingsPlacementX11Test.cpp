@@ -20,7 +20,7 @@ protected:
     void showDecorated() {
         settings().show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window()->decorationHeight() > 0; }, timeout));
+        ASSERT_TRUE(waitUntil([&] { return window()->decorationHeight() > 0; }, timeout));
     }
     void reopen() {
         controller.reset();
@@ -31,8 +31,7 @@ protected:
 TEST_F(Placement, FrameWithItsDecorationIsAtLeast380High) {
     settingsOnTab(SettingsController::ignoredTab);
     showDecorated();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return frame().height() == 380; }, timeout))
-        << frame().height();
+    EXPECT_TRUE(waitUntil([&] { return frame().height() == 380; }, timeout)) << frame().height();
     EXPECT_EQ(window()->height(), 380 - window()->decorationHeight());
     EXPECT_EQ(window()->width(), 640);
 }
@@ -45,7 +44,7 @@ TEST_F(Placement, FirstShowingIsCentredAndLaterLaunchesComeBackWhereItWasLeft) {
     EXPECT_LE(std::abs(frame().center().y() - area().center().y()), slack);
 
     window()->move(100, 80);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame().topLeft() == QPoint(100, 80); }, timeout))
+    ASSERT_TRUE(waitUntil([&] { return frame().topLeft() == QPoint(100, 80); }, timeout))
         << frame().x() << "," << frame().y();
     window()->close();
     EXPECT_EQ(defaults.stringForKey("KvipAISettings"),
@@ -57,7 +56,7 @@ TEST_F(Placement, FirstShowingIsCentredAndLaterLaunchesComeBackWhereItWasLeft) {
     reopen();
     settingsOnTab(SettingsController::ignoredTab);
     showDecorated();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return frame().topLeft() == QPoint(100, 80); }, timeout))
+    EXPECT_TRUE(waitUntil([&] { return frame().topLeft() == QPoint(100, 80); }, timeout))
         << frame().x() << "," << frame().y();
 }
 
@@ -66,7 +65,7 @@ TEST_F(Placement, ATabTallerThanTheScreenSitsOnTheBottomOfTheArea) {
     settingsOnTab(SettingsController::generalTab);
     showDecorated();
     ASSERT_GT(window()->height() + window()->decorationHeight(), area().height());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return frame().bottom() == area().bottom(); }, timeout))
+    EXPECT_TRUE(waitUntil([&] { return frame().bottom() == area().bottom(); }, timeout))
         << frame().bottom() << " vs " << area().bottom();
 }
 
@@ -74,10 +73,10 @@ TEST_F(Placement, ARebuildKeepsTheLeftEdgeAndPushesTheWindowBackInside) {
     settingsOnTab(SettingsController::ignoredTab);
     showDecorated();
     window()->move(50, 400);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame().topLeft() == QPoint(50, 400); }, timeout));
+    ASSERT_TRUE(waitUntil([&] { return frame().topLeft() == QPoint(50, 400); }, timeout));
 
     settings().changeTab(SettingsController::actionsTab);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return frame().bottom() == area().bottom(); }, timeout))
+    EXPECT_TRUE(waitUntil([&] { return frame().bottom() == area().bottom(); }, timeout))
         << frame().bottom() << " vs " << area().bottom();
     EXPECT_EQ(frame().left(), 50);
 }

@@ -6,45 +6,16 @@
 #include "catalog/AppCatalog.hpp"
 #include "controls/CallbackPopup.hpp"
 #include "kvip/fakes/FakePlatform.hpp"
+#include "kvip/testsupport/Wait.hpp"
 #include "settings/SettingsController.hpp"
 #include "store/AppStore.hpp"
 
-#include <QApplication>
 #include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace kvip::testing {
-
-// One application for the whole run, made on first use and ended after the last test, so that
-// Qt lets go of its font caches before the leak checker looks.
-class QtEnvironment : public ::testing::Environment {
-public:
-    static QApplication& application() {
-        static int argc = 1;
-        static char name[] = "settings-tests";
-        static char* argv[] = {name, nullptr};
-        if (!instance_) {
-            instance_ = new QApplication(argc, argv);
-        }
-        return *instance_;
-    }
-    void TearDown() override {
-        delete instance_;
-        instance_ = nullptr;
-    }
-
-private:
-    static inline QApplication* instance_ = nullptr;
-};
-
-inline const bool qtEnvironmentRegistered =
-    (::testing::AddGlobalTestEnvironment(new QtEnvironment), true);
-
-inline QApplication& qtApplication() {
-    return QtEnvironment::application();
-}
 
 template <typename T = QWidget> T* findByName(const QWidget* root, const QString& accessibleName) {
     for (T* widget : root->findChildren<T*>()) {
@@ -87,8 +58,7 @@ inline RunningApplication runningApp(const std::string& bundleID, const std::str
 class SettingsTest : public ::testing::Test {
 protected:
     SettingsTest() {
-        qtApplication();
-        store = std::make_unique<AppStore>(defaults, services);
+        store = std::make_unique<AppStore>(defaults, platform.workspace, platform.loginItem);
         store->setActions({});
         store->onChange = [this] {
             ++changes;
@@ -96,12 +66,12 @@ protected:
                 controller->refreshState();
             }
         };
-        catalog = std::make_unique<AppCatalog>(services);
+        catalog = std::make_unique<AppCatalog>(platform.workspace);
     }
 
     ~SettingsTest() override {
         // Showing the window starts a catalogue scan: let it publish before anything goes.
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !catalog->refreshing(); }, 10000));
+        EXPECT_TRUE(waitUntil([this] { return !catalog->refreshing(); }, 10000));
         controller.reset();
         catalog.reset();
         store.reset();
@@ -130,7 +100,6 @@ protected:
 
     fakes::FakePlatform platform;
     fakes::InMemoryDefaults defaults;
-    Services services = platform.services();
     std::unique_ptr<AppStore> store;
     std::unique_ptr<AppCatalog> catalog;
     std::unique_ptr<SettingsController> controller;

@@ -74,7 +74,7 @@ TEST_F(SettingsWindowTest, SwitchingTabsEndsALetterEditFirst) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
     LetterField* field = content()->findChild<LetterField*>();
     field->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }));
+    ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
     QTest::keyClick(field, Qt::Key_K);
 
     std::optional<int> tabAtFocusOut;
@@ -153,7 +153,7 @@ TEST_F(SettingsWindowTest, ShowingRestoresAMinimisedWindowAndScansTheCatalogue) 
     EXPECT_FALSE(window()->isMinimized());
     EXPECT_TRUE(window()->isVisible());
     EXPECT_TRUE(catalog->refreshing());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !catalog->refreshing(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !catalog->refreshing(); }, 10000));
 }
 
 TEST_F(SettingsWindowTest, CatalogueRefreshRebuildsOnlyAVisibleWindowNobodyTypesIn) {
@@ -167,7 +167,7 @@ TEST_F(SettingsWindowTest, CatalogueRefreshRebuildsOnlyAVisibleWindowNobodyTypes
     before = content();
     LetterField* field = content()->findChild<LetterField*>();
     field->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }));
+    ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
     settings().refreshCatalog();
     EXPECT_EQ(content(), before) << "typing";
 

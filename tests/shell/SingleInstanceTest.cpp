@@ -1,6 +1,6 @@
 #include "shell/SingleInstance.hpp"
 
-#include "Wait.hpp"
+#include "kvip/testsupport/Wait.hpp"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -12,6 +12,7 @@
 
 using kvip::SingleInstance;
 using Role = SingleInstance::Role;
+using kvip::testing::waitUntil;
 
 namespace {
 
@@ -22,10 +23,10 @@ bool requestShowWhileServing(const QString& directory, int timeoutMs = 5000) {
         SingleInstance second(directory);
         return second.acquire() == Role::secondary && second.requestShow(timeoutMs);
     });
-    while (request.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return request.get();
+    const bool answered = waitUntil([&] {
+        return request.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready;
+    });
+    return answered && request.get();
 }
 
 } // namespace

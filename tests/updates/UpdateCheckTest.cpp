@@ -1,6 +1,7 @@
 #include "FeedServer.hpp"
-#include "QtPrinters.hpp"
 #include "kvip/fakes/FakePlatform.hpp"
+#include "kvip/testsupport/QtPrinters.hpp"
+#include "kvip/testsupport/Wait.hpp"
 #include "updates/UpdateController.hpp"
 
 #include <QNetworkReply>
@@ -8,6 +9,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+
+using kvip::testing::waitUntil;
 
 namespace kvip {
 namespace {
@@ -46,7 +49,7 @@ protected:
                            {TestCertificates::shared().trustedCA},
                            transferTimeout,
                            deadline};
-        controller = std::make_unique<UpdateController>(platform.services(), where);
+        controller = std::make_unique<UpdateController>(platform.system, platform.workspace, where);
         controller->onCheckingChanged = [this](bool checking) {
             changes.push_back(checking);
             checkingWhenChanged.push_back(controller->checking());
@@ -65,7 +68,7 @@ protected:
     // Runs one check to its alert.
     UpdateAlert checkOnce() {
         controller->check();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !alerts.empty(); }, 30000));
+        EXPECT_TRUE(waitUntil([&] { return !alerts.empty(); }, 30000));
         return alerts.empty() ? UpdateAlert{} : alerts.back();
     }
     Outcome outcomeOf(const UpdateAlert& alert) const {
@@ -199,7 +202,7 @@ TEST_F(UpdateCheckTest, AnEndlessBodyIsCutOff) {
     server->respond = [](QSslSocket* socket, const ReceivedRequest&) { FeedServer::flood(socket); };
     EXPECT_EQ(outcomeOf(checkOnce()), Outcome::failure);
     // The client hangs up instead of reading on.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return server->closedConnections == 1; }, 30000));
+    EXPECT_TRUE(waitUntil([&] { return server->closedConnections == 1; }, 30000));
 }
 
 TEST_F(UpdateCheckTest, RedirectsAreFollowedOnlyWithinTheUpdateHostOverHttps) {
@@ -294,7 +297,7 @@ TEST_F(UpdateCheckTest, CheckingIsReportedTrueThenFalseBeforeTheAlert) {
     controller->check();
     EXPECT_TRUE(controller->checking());
     EXPECT_EQ(changes, std::vector<bool>{true});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.empty(); }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return !alerts.empty(); }, 30000));
     EXPECT_EQ(changes, (std::vector<bool>{true, false}));
     EXPECT_EQ(checkingWhenChanged, (std::vector<bool>{true, false}));
     EXPECT_FALSE(checkingDuringAlert);
@@ -306,7 +309,7 @@ TEST_F(UpdateCheckTest, ASecondCheckWhileOneRunsStartsNoRequest) {
     controller->check();
     controller->check();
     EXPECT_EQ(controller->findChildren<QNetworkReply*>().size(), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.empty(); }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return !alerts.empty(); }, 30000));
     EXPECT_EQ(server->requests.size(), 1);
     EXPECT_EQ(alerts.size(), 1u);
     EXPECT_EQ(changes, (std::vector<bool>{true, false}));
@@ -315,9 +318,9 @@ TEST_F(UpdateCheckTest, ASecondCheckWhileOneRunsStartsNoRequest) {
 TEST_F(UpdateCheckTest, AControllerGoneMidCheckShowsNothingAndHangsUp) {
     server->respond = [](QSslSocket*, const ReceivedRequest&) {};
     controller->check();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server->requests.size() == 1; }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return server->requests.size() == 1; }, 30000));
     controller.reset();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return server->closedConnections == 1; }, 30000));
+    EXPECT_TRUE(waitUntil([&] { return server->closedConnections == 1; }, 30000));
     EXPECT_TRUE(alerts.empty());
     EXPECT_EQ(changes, std::vector<bool>{true});
 }
@@ -326,7 +329,7 @@ TEST(UpdateURLs, FeedAndDownloadPageLiveOnTheUpdateHost) {
     fakes::FakePlatform platform;
     UpdateServer where;
     where.host = QStringLiteral("example.org");
-    UpdateController controller(platform.services(), where);
+    UpdateController controller(platform.system, platform.workspace, where);
     EXPECT_EQ(controller.feedURL().toString(), QStringLiteral("https://example.org/updates.json"));
     EXPECT_EQ(controller.downloadPage().toString(),
               QStringLiteral("https://example.org/#download"));

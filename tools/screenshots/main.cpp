@@ -77,21 +77,19 @@ int main(int argc, char** argv) {
                    QStringLiteral("accessories-text-editor"));
     addApplication(workspace, "org.gnome.Calculator", "Lommeregner",
                    QStringLiteral("accessories-calculator"));
-    kvip::Services services = platform.services();
-    services.workspace = &workspace;
     platform.loginItem.current = kvip::LoginItemStatus::enabled;
 
     kvip::fakes::InMemoryDefaults defaults;
-    kvip::AppStore store(defaults, services);
+    kvip::AppStore store(defaults, workspace, platform.loginItem);
     using Modifier = kvip::ShakeAction::Modifier;
     store.setActions({{Modifier::none, std::nullopt, "firefox-esr"},
                       {Modifier::option, std::nullopt, "org.gnome.TextEditor"},
                       {Modifier::option, 46, "thunderbird"},
                       {Modifier::command, std::nullopt, "org.example.Gone"}});
     store.setIgnoredBundleIDs({"org.gnome.Calculator", "org.example.Gone"});
-    kvip::AppCatalog catalog(services);
-    kvip::SettingsController settings(store, catalog, defaults, *services.workspace, *services.keys,
-                                      *services.layout, *services.loginItem);
+    kvip::AppCatalog catalog(workspace);
+    kvip::SettingsController settings(store, catalog, defaults, workspace, platform.keys,
+                                      platform.layout, platform.loginItem);
 
     const std::pair<int, const char*> tabs[] = {
         {kvip::SettingsController::generalTab, "settings-general.png"},
@@ -107,7 +105,8 @@ int main(int argc, char** argv) {
     }
     settings.window()->hide();
 
-    kvip::StatusController status(store, catalog, services);
+    kvip::StatusController status(store, catalog, workspace, platform.layout, platform.log,
+                                  &platform.trayProbe);
     status.update();
     status.popupMenu()->popup(QPoint(600, 30));
     settle(400);

@@ -11,6 +11,8 @@ namespace kvip {
 struct AppRelease {
     std::string version;
     std::int64_t build = 0;
+    // The lowest macOS major version the release runs on, as the feed names it; systems that
+    // are not macOS are not bound by it.
     std::int64_t minimumMacOS = 0;
     std::string notes;
 

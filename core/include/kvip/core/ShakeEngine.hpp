@@ -22,6 +22,28 @@ struct ShakeParameters {
 };
 
 // Recognises a run of quick horizontal strokes from (x, time) samples.
+//
+// A stroke is a run of the pointer in one horizontal direction. A sample less than 2 points
+// from the last counted one is not counted yet (so slow creeping still adds up). When the
+// pointer turns, the stroke just ended is judged: it counts when it is at least
+// `parameters.minDistance` long and its speed (length over the time from its start to the turn,
+// at least 1 ms) is at least `parameters.minSpeed`. A counted stroke adds a reversal; a weak one
+// clears them all. Reversals older than `timeWindow` fall away.
+//
+//                       first sample
+//        ┌──────┐ ───────────────────────▶ ┌──────────┐   turn, stroke counts: +1 reversal
+//        │ idle │                          │ stroking │ ◀───────────────────────────────┐
+//        └──────┘ ◀─────────────────────── └──────────┘ ────────────────────────────────┘
+//         pause: no sample for `timeWindow`,     │      turn, stroke too short or slow:
+//         time running backwards, or reset()     │      reversals cleared
+//                                                │
+//                                                ▼  the third reversal within `timeWindow`,
+//                                           ┌───────┐   ≥ `minimumDuration` after the first
+//                                           │ shake │   counted stroke began, and ≥ 1 s since
+//                                           └───────┘   the last shake
+//
+// A shake makes feed() return true and clears the reversals. progress() is the number of
+// reversals (at most 2) the glow shows, and 0 during the 1 s cooldown after a shake.
 class ShakeEngine {
 public:
     ShakeEngine();

@@ -18,9 +18,11 @@ struct Data {
 using DefaultsValue =
     std::variant<bool, std::int64_t, double, std::string, Data, std::vector<std::string>>;
 
-// A user-defaults domain: typed values under string keys, plus registered defaults that reads
-// fall back to while a key holds nothing and that are never written. A stored value of another
-// type reads as false, 0 or nothing; only numbers convert, between integer and double.
+// A user-defaults domain (on Linux: the program's settings file,
+// $XDG_CONFIG_HOME/kvip-ai/settings.json, see JsonFileDefaults): typed values under string keys,
+// plus registered defaults that reads fall back to while a key holds nothing and that are never
+// written. A stored value of another type reads as false, 0 or nothing; only numbers convert,
+// between integer and double.
 class DefaultsDomain {
 public:
     virtual ~DefaultsDomain() = default;

@@ -11,7 +11,8 @@ namespace kvip {
 class KeyState {
 public:
     virtual ~KeyState() = default;
-    // Whether the program may read the key state (without asking the user).
+    // Whether the program may read the key state (without asking the user). On X11 any client
+    // may, so the X11 backend always grants it.
     virtual bool listenAccessGranted() const = 0;
     // Asks the user for access; true when it is granted.
     virtual bool requestListenAccess() = 0;

@@ -7,6 +7,9 @@
 
 namespace kvip {
 
+// `requiresApproval`: registered, but the system waits for the user to allow it; `notFound`:
+// the system knows no such item. The XDG autostart backend reports only enabled or
+// notRegistered.
 enum class LoginItemStatus : std::uint8_t {
     notRegistered = 0,
     enabled = 1,
@@ -14,7 +17,8 @@ enum class LoginItemStatus : std::uint8_t {
     notFound = 3
 };
 
-// The program's own start-at-login registration.
+// The program's own start-at-login registration (on Linux its XDG autostart entry,
+// ~/.config/autostart/dk.kvip.KvipAI.desktop).
 class LoginItem {
 public:
     virtual ~LoginItem() = default;

@@ -8,6 +8,9 @@
 
 namespace kvip {
 
+// The event types the shake monitor watches, numbered as the original platform numbers them (so
+// that masks keep their values); a backend maps its own events onto them (on X11: XInput2 raw
+// motion, button presses and scroll buttons).
 enum class PointerEventType : std::uint8_t {
     leftMouseDown = 1,
     rightMouseDown = 3,
@@ -61,6 +64,8 @@ public:
 
     virtual ~PointerMonitors() = default;
     // Events posted to other applications (on X11: every event, the program's own included).
+    // A global monitor watches the whole screen; a local one only events bound for the
+    // program's own windows.
     virtual std::optional<MonitorToken> addGlobalMonitor(std::uint64_t mask,
                                                          GlobalHandler handler) = 0;
     // Events bound for this program's windows that the global monitor does not see.

@@ -15,8 +15,9 @@
 
 namespace kvip {
 
-// The platform services the program runs on. The owner (the program's main or a test's fake
-// platform) keeps every service alive for as long as the components that use it.
+// The platform services the program runs on, as a backend (or a test's fake platform) hands them
+// to the program's main and its AppDelegate; every other component is given by name the services
+// it uses. The owner keeps every service alive for as long as the components that use it.
 struct Services {
     Workspace* workspace = nullptr;
     PointerMonitors* pointer = nullptr;

@@ -4,6 +4,7 @@
 
 namespace kvip {
 
+// The running system's version, asked only by the update check.
 class SystemVersion {
 public:
     virtual ~SystemVersion() = default;

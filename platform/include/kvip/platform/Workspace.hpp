@@ -11,6 +11,8 @@
 
 namespace kvip {
 
+// Whether an application shows in the desktop's application switcher (regular), only in a
+// tray or panel (accessory), or nowhere; the Linux backend reports every application regular.
 enum class ActivationPolicy : std::uint8_t { regular = 0, accessory = 1, prohibited = 2 };
 
 // An application's ID is, on Linux, its desktop-file ID without ".desktop"; its location
@@ -24,7 +26,8 @@ struct RunningApplication {
     bool operator==(const RunningApplication&) const = default;
 };
 
-// One installed application as the desktop would list it.
+// One installed application as the desktop would list it: `bundleID` is its desktop-file ID
+// (the file name without ".desktop"), `location` the path of its desktop entry.
 struct DesktopApplication {
     std::string bundleID;
     std::string name;
@@ -32,6 +35,9 @@ struct DesktopApplication {
     bool operator==(const DesktopApplication&) const = default;
 };
 
+// How an application is opened: `activates` brings its window to the front, `hides` starts it
+// hidden, `createsNewApplicationInstance` starts another copy even when one runs,
+// `addsToRecentItems` records it in the desktop's recently used list.
 struct OpenConfiguration {
     bool activates = true;
     bool hides = false;
@@ -48,6 +54,9 @@ struct ObserverToken {
     bool operator==(const ObserverToken&) const = default;
 };
 
+// The desktop as the program sees it: running and installed applications (desktop entries
+// through GIO on Linux), launching them, their icons, opening URLs (the default handler of the
+// scheme), waking from sleep (logind) and the desktop's reduced-motion setting.
 class Workspace {
 public:
     virtual ~Workspace() = default;

@@ -16,12 +16,6 @@ namespace {
 constexpr char claudeID[] = "org.example.Claude";
 constexpr char claudeEntry[] = "/usr/share/applications/org.example.Claude.desktop";
 
-Services withPanel(fakes::FakePlatform& platform, fakes::FakeStatusPanel& panel) {
-    Services services = platform.services();
-    services.statusPanel = &panel;
-    return services;
-}
-
 class StatusPanelTest : public testing::Test {
 protected:
     StatusPanelTest() {
@@ -30,7 +24,9 @@ protected:
         store.setActions({ShakeAction{ShakeAction::Modifier::option, std::nullopt, claudeID},
                           ShakeAction{ShakeAction::Modifier::none, std::nullopt, std::nullopt}});
         store.onChange = [this] { controller->update(); }; // as the shell does
-        controller = std::make_unique<StatusController>(store, catalog, withPanel(platform, panel));
+        controller = std::make_unique<StatusController>(store, catalog, platform.workspace,
+                                                        platform.layout, platform.log,
+                                                        &platform.trayProbe, &panel);
         controller->showSettings = [this] { ++settingsShown; };
         controller->checkUpdates = [this] { ++updateChecks; };
     }
@@ -61,8 +57,8 @@ protected:
     fakes::FakePlatform platform;
     fakes::FakeStatusPanel panel;
     fakes::InMemoryDefaults defaults;
-    AppStore store{defaults, platform.services()};
-    AppCatalog catalog{platform.services()};
+    AppStore store{defaults, platform.workspace, platform.loginItem};
+    AppCatalog catalog{platform.workspace};
     std::unique_ptr<StatusController> controller;
     int settingsShown = 0;
     int updateChecks = 0;

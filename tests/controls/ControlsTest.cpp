@@ -1,4 +1,3 @@
-#include "QtPrinters.hpp"
 #include "controls/CallbackButton.hpp"
 #include "controls/CallbackColorWell.hpp"
 #include "controls/CallbackPopup.hpp"
@@ -9,6 +8,7 @@
 #include "controls/Label.hpp"
 #include "controls/LetterField.hpp"
 #include "controls/Scrolling.hpp"
+#include "kvip/testsupport/QtPrinters.hpp"
 
 #include <QAccessible>
 #include <QColorDialog>

@@ -1,7 +1,8 @@
 #include "glow/CursorGlow.hpp"
 
-#include "QtPrinters.hpp"
 #include "kvip/fakes/FakePlatform.hpp"
+#include "kvip/testsupport/QtPrinters.hpp"
+#include "kvip/testsupport/Wait.hpp"
 
 #include <QTest>
 #include <QTimer>
@@ -9,19 +10,16 @@
 #include <gtest/gtest.h>
 
 using namespace kvip;
+using kvip::testing::waitUntil;
 
 namespace {
 
-class CursorGlowTest : public testing::Test {
+class CursorGlowTest : public ::testing::Test {
 protected:
     fakes::FakePlatform platform;
-    CursorGlow glow{platform.services()};
+    CursorGlow glow{platform.clock, platform.pointer, platform.workspace, &platform.compositor};
 
     int timers() const { return static_cast<int>(glow.findChildren<QTimer*>().size()); }
-    // Lets the follow timer tick at least once.
-    bool waitUntil(const std::function<bool()>& condition) {
-        return QTest::qWaitFor(condition, 5000);
-    }
     QColor haloCentre() const { return glow.window()->grab().toImage().pixelColor(32, 32); }
 };
 

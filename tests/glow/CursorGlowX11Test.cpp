@@ -1,19 +1,23 @@
 // Runs inside the desktop fixture; KVIP_FIXTURE_COMPOSITOR tells whether it runs a compositor.
 
-#include "QtPrinters.hpp"
 #include "X11Tools.hpp"
 #include "glow/CursorGlow.hpp"
 #include "kvip/fakes/FakePlatform.hpp"
+#include "kvip/testsupport/QtPrinters.hpp"
+#include "kvip/testsupport/Wait.hpp"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
 
+using kvip::testing::waitUntil;
+
 using namespace kvip;
 using kvip::testing::activeWindowId;
-using kvip::testing::runTool;
+using kvip::testing::runCommand;
 using kvip::testing::waitForWindowInfo;
 using kvip::testing::windowInfo;
 
@@ -49,7 +53,7 @@ protected:
         platform.compositor.active = fixtureHasCompositor();
     }
     fakes::FakePlatform platform;
-    CursorGlow glow{platform.services()};
+    CursorGlow glow{platform.clock, platform.pointer, platform.workspace, &platform.compositor};
 };
 
 QColor screenPixel(QPoint at) {
@@ -70,12 +74,12 @@ TEST_F(CursorGlowX11Test, IsAnOverrideRedirectWindowOnThePointer) {
     EXPECT_EQ(windowInfo(window, "Absolute upper-left Y"), "174");
     EXPECT_EQ(windowInfo(window, "Width"), "64");
     const QString title =
-        runTool("xprop", {"-id", QString::number(window.winId()), "_NET_WM_NAME"});
+        runCommand("xprop", {"-id", QString::number(window.winId()), "_NET_WM_NAME"}).output;
     EXPECT_TRUE(title.contains(QStringLiteral("Kvip AI markør-glow"))) << title.toStdString();
 
     platform.pointer.location = {640, 400};
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return windowInfo(window, "Absolute upper-left X") == "613"; }, 10000));
+    EXPECT_TRUE(
+        waitUntil([&] { return windowInfo(window, "Absolute upper-left X") == "613"; }, 10000));
     EXPECT_EQ(windowInfo(window, "Absolute upper-left Y"), "374");
 
     glow.hide();
@@ -108,8 +112,8 @@ TEST_F(CursorGlowX11Test, LetsClicksThroughAndNeverTakesFocus) {
     ASSERT_TRUE(waitForWindowInfo(*glow.window(), "Map State", "IsViewable"));
 
     // Press right where the halo is drawn.
-    runTool("xdotool", {"mousemove", "305", "206", "click", "1"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !backdrop.presses.isEmpty(); }, 10000));
+    runCommand("xdotool", {"mousemove", "305", "206", "click", "1"});
+    ASSERT_TRUE(waitUntil([&] { return !backdrop.presses.isEmpty(); }, 10000));
     EXPECT_EQ(backdrop.presses.first(), QPoint(305, 206));
     EXPECT_FALSE(glowFocused);
     EXPECT_EQ(QGuiApplication::focusWindow(), backdrop.windowHandle());
@@ -126,13 +130,12 @@ TEST_F(CursorGlowX11Test, ShowsOnlyTheHaloOverWhatLiesBelow) {
     ASSERT_TRUE(waitForWindowInfo(*glow.window(), "Map State", "IsViewable"));
     const QPoint origin(273, 174);
     // In the middle the halo tints the backdrop (a window not yet drawn would show it as is).
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return screenPixel(origin + QPoint(32, 32)).blue() > 20; }, 10000))
+    EXPECT_TRUE(waitUntil([&] { return screenPixel(origin + QPoint(32, 32)).blue() > 20; }, 10000))
         << screenPixel(origin + QPoint(32, 32)).name().toStdString();
     // Outside the halo's disc the backdrop shows: through real alpha, or through the shape. A
     // busy compositor may take a while to show it.
     for (const QPoint outside : {origin + QPoint(3, 3), origin + QPoint(60, 32)})
-        EXPECT_TRUE(QTest::qWaitFor([&] { return screenPixel(outside) == QColor(Qt::red); }, 10000))
+        EXPECT_TRUE(waitUntil([&] { return screenPixel(outside) == QColor(Qt::red); }, 10000))
             << screenPixel(outside).name().toStdString();
     glow.hide();
 }

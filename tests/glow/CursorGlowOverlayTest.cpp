@@ -12,17 +12,12 @@ using namespace kvip;
 
 namespace {
 
-Services withOverlay(fakes::FakePlatform& platform, fakes::FakeGlowOverlay& overlay) {
-    Services services = platform.services();
-    services.glowOverlay = &overlay;
-    return services;
-}
-
 class CursorGlowOverlayTest : public testing::Test {
 protected:
     fakes::FakePlatform platform;
     fakes::FakeGlowOverlay overlay;
-    CursorGlow glow{withOverlay(platform, overlay)};
+    CursorGlow glow{platform.clock, platform.pointer, platform.workspace, &platform.compositor,
+                    &overlay};
 
     // The halo's centre, 5 right of and 6 below the image's centre (the pointer's hot spot).
     QColor haloCentre() const {

@@ -1,6 +1,7 @@
 #pragma once
 
-// Readable GoogleTest failure messages for Qt values.
+// Readable GoogleTest failure messages for Qt values. GoogleTest finds these by argument-
+// dependent lookup, so they live beside the Qt types in the global namespace.
 
 #include <QColor>
 #include <QString>
@@ -10,9 +11,16 @@
 inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
 }
+
 inline void PrintTo(const QStringList& list, std::ostream* out) {
-    *out << '{' << list.join(QStringLiteral(" | ")).toStdString() << '}';
+    *out << '{';
+    for (const auto& text : list) {
+        PrintTo(text, out);
+        *out << ' ';
+    }
+    *out << '}';
 }
+
 inline void PrintTo(const QColor& color, std::ostream* out) {
     *out << color.name(QColor::HexArgb).toStdString();
 }

@@ -1,9 +1,11 @@
 #include "status/StatusController.hpp"
 
-#include "QtPrinters.hpp"
+#include "StatusProgram.hpp"
 #include "controls/CallbackSwitch.hpp"
 #include "controls/DashedAppIcon.hpp"
 #include "kvip/fakes/FakePlatform.hpp"
+#include "kvip/testsupport/QtPrinters.hpp"
+#include "kvip/testsupport/Wait.hpp"
 
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
@@ -13,6 +15,8 @@
 #include <QWidgetAction>
 #include <gtest/gtest.h>
 
+using kvip::testing::waitUntil;
+
 using namespace kvip;
 
 namespace {
@@ -20,7 +24,7 @@ namespace {
 constexpr char claudeID[] = "org.example.Claude";
 constexpr char claudeEntry[] = "/usr/share/applications/org.example.Claude.desktop";
 
-class StatusControllerTest : public testing::Test {
+class StatusControllerTest : public ::testing::Test, protected kvip::testing::StatusProgram {
 protected:
     StatusControllerTest() {
         platform.workspace.locations[claudeID] = claudeEntry;
@@ -28,22 +32,16 @@ protected:
         store.onChange = [this] { controller.update(); }; // as the shell does
     }
 
-    fakes::FakePlatform platform;
-    fakes::InMemoryDefaults defaults;
-    AppStore store{defaults, platform.services()};
-    AppCatalog catalog{platform.services()};
-    StatusController controller{store, catalog, platform.services()};
-
     QMenu& plain() { return *controller.contextMenu(); }
     QMenu& popup() { return *controller.popupMenu(); }
 
     void openPopup() {
         popup().popup(QPoint(100, 100));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return popup().isVisible(); }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return popup().isVisible(); }, 5000));
     }
     // The menu has been rebuilt after closing once its first action is another object.
     bool waitForRebuild(QMenu& menu, QAction* before) {
-        return QTest::qWaitFor([&] { return menu.actions().value(0) != before; }, 5000);
+        return waitUntil([&] { return menu.actions().value(0) != before; }, 5000);
     }
 };
 
@@ -236,7 +234,7 @@ TEST_F(StatusControllerTest, CommandsReachTheirCallbacks) {
     actionNamed(plain(), "Indstillinger…")->trigger();
     actionNamed(popup(), "Søg efter opdateringer…")->trigger();
     actionNamed(plain(), "Aktiv")->trigger();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !store.enabled(); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return !store.enabled(); }, 5000));
     EXPECT_EQ(settings, 1);
     EXPECT_EQ(updates, 1);
 }

@@ -2,8 +2,10 @@
 // StatusNotifierItem and an XEmbed tray once per process.
 
 #include "FakeStatusNotifierWatcher.hpp"
-#include "QtPrinters.hpp"
+#include "StatusProgram.hpp"
 #include "kvip/fakes/FakePlatform.hpp"
+#include "kvip/testsupport/QtPrinters.hpp"
+#include "kvip/testsupport/Wait.hpp"
 #include "status/StatusController.hpp"
 #include "status/TrayHost.hpp"
 
@@ -14,25 +16,12 @@
 
 using namespace kvip;
 using namespace std::chrono_literals;
+using kvip::testing::waitUntil;
 using kvip::testing::WatcherOnTheBus;
 
 namespace {
 
-struct Program {
-    explicit Program(bool embeddingTray = false)
-        : trayKnown((platform.trayProbe.present = embeddingTray, true)) {}
-
-    fakes::FakePlatform platform;
-    bool trayKnown; // set before the controller looks for a tray
-    fakes::InMemoryDefaults defaults;
-    AppStore store{defaults, platform.services()};
-    AppCatalog catalog{platform.services()};
-    StatusController controller{store, catalog, platform.services()};
-};
-
-bool waitFor(const std::function<bool()>& condition, int ms = 10000) {
-    return QTest::qWaitFor(condition, ms);
-}
+using Program = kvip::testing::StatusProgram;
 
 } // namespace
 
@@ -40,9 +29,9 @@ TEST(TrayStatusNotifierTest, MakesTheItemAtOnceWhenAHostIsRegistered) {
     WatcherOnTheBus bus(true);
     ASSERT_TRUE(bus.registered());
     Program program;
-    ASSERT_TRUE(waitFor([&] { return program.controller.trayIcon() != nullptr; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return program.controller.trayIcon() != nullptr; }, 5000));
     // Qt chose the StatusNotifierItem and registered it with the watcher.
-    ASSERT_TRUE(waitFor([&] { return !bus.watcher().items().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !bus.watcher().items().isEmpty(); }));
     EXPECT_EQ(program.controller.trayIcon()->contextMenu(), program.controller.contextMenu());
     EXPECT_EQ(program.controller.trayIcon()->toolTip(), "Kvip AI · Aktiv");
 }
@@ -56,7 +45,7 @@ TEST(TrayHostTest, WaitsForAHostThatRegistersAfterItsWatcher) {
     QTest::qWait(300);
     EXPECT_EQ(ready, 0);
     bus.registerHost();
-    EXPECT_TRUE(waitFor([&] { return ready == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return ready == 1; }));
     EXPECT_TRUE(log.lines.empty());
 }
 
@@ -65,7 +54,7 @@ TEST(TrayNoHostTest, RunsOnWithOneLogLineWhenNoTrayAppears) {
     TrayHost host(&log, nullptr, 200ms);
     int ready = 0;
     host.onReady = [&] { ++ready; };
-    EXPECT_TRUE(waitFor([&] { return ready == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return ready == 1; }));
     QTest::qWait(300);
     EXPECT_EQ(ready, 1);
     EXPECT_EQ(log.lines, std::vector<std::string>{
@@ -75,15 +64,15 @@ TEST(TrayNoHostTest, RunsOnWithOneLogLineWhenNoTrayAppears) {
 TEST(TrayXEmbedTest, DocksAtOnceInAnXEmbedTrayThatIsAlreadyThere) {
     Program program(/*embeddingTray=*/true);
     EXPECT_EQ(program.controller.trayIcon(), nullptr); // made on the next turn of the event loop
-    ASSERT_TRUE(waitFor([&] { return program.controller.trayIcon() != nullptr; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return program.controller.trayIcon() != nullptr; }, 5000));
     QSystemTrayIcon& tray = *program.controller.trayIcon();
     EXPECT_TRUE(QSystemTrayIcon::isSystemTrayAvailable());
-    ASSERT_TRUE(waitFor([&] { return tray.geometry().isValid() && !tray.geometry().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return tray.geometry().isValid() && !tray.geometry().isEmpty(); }));
     EXPECT_TRUE(program.platform.log.lines.empty());
 
     // The tray's Trigger (a left click) opens the drawn popup at the pointer.
     emit tray.activated(QSystemTrayIcon::Trigger);
-    ASSERT_TRUE(waitFor([&] { return program.controller.popupMenu()->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return program.controller.popupMenu()->isVisible(); }));
     EXPECT_TRUE(program.controller.tracking());
     program.controller.popupMenu()->close();
 }
