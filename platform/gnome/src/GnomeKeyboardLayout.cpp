@@ -53,8 +53,11 @@ Names namesOf(GSettings* settings) {
     }
     g_variant_unref(sources);
     glib::Strv options(g_settings_get_strv(settings, "xkb-options"));
-    for (char** option = options.get(); option && *option; ++option)
-        names.options += (names.options.empty() ? "" : ",") + std::string(*option);
+    for (char** option = options.get(); option && *option; ++option) {
+        if (!names.options.empty())
+            names.options += ',';
+        names.options += *option;
+    }
     return names;
 }
 
