@@ -1,6 +1,7 @@
 // The pure parts of the GNOME backend: the shell's masks, its clock and the menu's JSON form.
 
 #include "MonotonicClock.hpp"
+#include "kvip/gnome/ExtensionInstaller.hpp"
 #include "kvip/gnome/ShellSamples.hpp"
 #include "kvip/gnome/StatusMenuJson.hpp"
 #include "kvip/platform/ModifierFlags.hpp"
@@ -88,6 +89,29 @@ TEST(StatusMenuJson, RowsInTheExtensionsForm) {
         R"({"accel":"Ctrl+,","enabled":true,"id":"settings","label":"Indstillinger…","type":"item"},)"
         R"({"enabled":false,"id":"updates","label":"Søger efter opdateringer…","type":"item"}])");
     EXPECT_EQ(statusMenuJson({}).toStdString(), "[]");
+}
+
+} // namespace
+} // namespace kvip::gnome
+
+namespace kvip::gnome {
+namespace {
+
+TEST(ExtensionVariant, TheRunningShellsVersionPicksIt) {
+    struct Case {
+        const char* output;
+        int major;
+        const char* variant;
+    };
+    const Case cases[] = {
+        {"GNOME Shell 43.9", 43, "legacy"}, {"GNOME Shell 44.2\n", 44, "legacy"},
+        {"GNOME Shell 45.0", 45, "esm"},    {"GNOME Shell 49.rc", 49, "esm"},
+        {"GNOME Shell 42.5", 42, ""},       {"gnome-shell: not found", 0, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(shellMajorVersion(QString::fromLatin1(c.output)), c.major) << c.output;
+        EXPECT_EQ(extensionVariantFor(c.major).toStdString(), c.variant) << c.output;
+    }
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "GnomeSession.hpp"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <thread>
@@ -198,6 +200,44 @@ TEST(WithoutExtension, TheSettingsWindowSaysWhatIsMissing) {
         << "windows: " << titles().toStdString();
     EXPECT_TRUE(titles().contains(QStringLiteral("Kvip AI")));
     EXPECT_TRUE(kvip.running());
+}
+
+TEST(WithoutExtension, TheInstallCommandInstallsEnablesAndAllowsThisCopy) {
+    QProcess install;
+    install.start(session::kvipBinary(), {QStringLiteral("--install-gnome-extension")});
+    ASSERT_TRUE(install.waitForFinished(120000));
+    const QString output =
+        QString::fromLocal8Bit(install.readAllStandardOutput() + install.readAllStandardError());
+    ASSERT_EQ(install.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("Log ud og ind igen"))) << output.toStdString();
+
+    const QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    const QString installed = data + QStringLiteral("/gnome-shell/extensions/kvip-ai@kvip.dk");
+    for (const char* file : {"metadata.json", "extension.js", "kvipShell.js"})
+        EXPECT_TRUE(QFileInfo::exists(installed + "/" + file)) << file;
+    QProcess settings;
+    settings.start(QStringLiteral("gsettings"),
+                   {QStringLiteral("get"), QStringLiteral("org.gnome.shell"),
+                    QStringLiteral("enabled-extensions")});
+    ASSERT_TRUE(settings.waitForFinished(30000));
+    EXPECT_TRUE(settings.readAllStandardOutput().contains("kvip-ai@kvip.dk"));
+
+    const QString allowed = qEnvironmentVariable("XDG_CONFIG_HOME") +
+                            QStringLiteral("/kvip-ai/gnome-allowed-executables");
+    QFile list(allowed);
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    const QString program = QFileInfo(session::kvipBinary()).canonicalFilePath();
+    EXPECT_TRUE(QString::fromUtf8(list.readAll()).split('\n').contains(program));
+    EXPECT_EQ(QFileInfo(allowed).permissions() &
+                  (QFileDevice::WriteGroup | QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+
+    // Again: nothing is listed twice.
+    install.start(session::kvipBinary(), {QStringLiteral("--install-gnome-extension")});
+    ASSERT_TRUE(install.waitForFinished(120000));
+    EXPECT_EQ(install.exitCode(), 0);
+    list.seek(0);
+    EXPECT_EQ(QString::fromUtf8(list.readAll()).split('\n').count(program), 1);
 }
 
 } // namespace
