@@ -2,6 +2,7 @@
 
 #include "glow/GlowWindow.hpp"
 #include "glow/Halo.hpp"
+#include "kvip/core/SettingsTable.hpp"
 
 #include <QGuiApplication>
 #include <QTimer>
@@ -14,6 +15,13 @@ namespace {
 constexpr double pulseDuration = 0.12;
 constexpr double previewDuration = 2.0;
 constexpr int followInterval = 16; // ms: about 60 Hz
+
+// The colour until the store sets one: the setting's default.
+QColor defaultColor() {
+    const std::string_view hex = setting::glowHex.defaultValue;
+    return QColor::fromString(QStringLiteral("#") +
+                              QLatin1StringView(hex.data(), static_cast<qsizetype>(hex.size())));
+}
 constexpr qreal restingOpacity = 0.7;
 // The halo's centre sits this far right of and below the pointer's hot spot, over the body of
 // the arrow rather than its tip.
@@ -24,7 +32,7 @@ constexpr double centreBelow = 6;
 CursorGlow::CursorGlow(Clock& clock, PointerMonitors& pointer, Workspace& workspace,
                        Compositor* compositor, GlowOverlay* overlay, QObject* parent)
     : QObject(parent), clock_(clock), pointer_(pointer), workspace_(workspace),
-      compositor_(compositor), overlay_(overlay) {}
+      compositor_(compositor), overlay_(overlay), color_(defaultColor()) {}
 
 CursorGlow::~CursorGlow() = default;
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "kvip/core/SettingsTable.hpp"
 #include "kvip/platform/Clock.hpp"
 #include "kvip/platform/Compositor.hpp"
 #include "kvip/platform/GlowOverlay.hpp"
@@ -10,7 +9,6 @@
 #include <QColor>
 #include <QObject>
 #include <memory>
-#include <string>
 
 class QTimer;
 class QVariantAnimation;
@@ -59,8 +57,7 @@ private:
     Workspace& workspace_;
     Compositor* compositor_;
     GlowOverlay* overlay_;
-    // Until the store sets one: the setting's default.
-    QColor color_ = QColor::fromString("#" + std::string(setting::glowHex.defaultValue));
+    QColor color_;
     double deadline_ = 0;
     bool previewing_ = false;
     std::unique_ptr<GlowWindow> window_;
