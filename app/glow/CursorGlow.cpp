@@ -45,8 +45,7 @@ void CursorGlow::setColor(const QColor& color) {
 }
 
 void CursorGlow::setOverlayImage() {
-    overlay_->setImage(overlayHaloImage(color_, qApp->devicePixelRatio()),
-                                    overlaySize);
+    overlay_->setImage(overlayHaloImage(color_, qApp->devicePixelRatio()), overlaySize);
     overlayImageSet_ = true;
 }
 

@@ -49,10 +49,9 @@ void AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::makeComponents() {
     store_ = std::make_unique<AppStore>(defaults_, *services_.workspace, *services_.loginItem);
     catalog_ = std::make_unique<AppCatalog>(*services_.workspace);
-    status_ =
-        std::make_unique<StatusController>(*store_, *catalog_, *services_.workspace,
-                                           *services_.layout, *services_.log, services_.trayProbe,
-                                           services_.statusPanel);
+    status_ = std::make_unique<StatusController>(*store_, *catalog_, *services_.workspace,
+                                                 *services_.layout, *services_.log,
+                                                 services_.trayProbe, services_.statusPanel);
     monitor_ = std::make_unique<ShakeMonitor>(*services_.pointer);
     runner_ = std::make_unique<ActionRunner>(*store_, *services_.workspace, *services_.keys,
                                              *services_.log);

@@ -30,8 +30,8 @@ StatusController::StatusController(AppStore& store, AppCatalog& catalog, Workspa
                                    const SystemTrayProbe* trayProbe, StatusPanel* panel,
                                    QObject* parent)
     : QObject(parent), store_(store), catalog_(catalog), workspace_(workspace), layout_(layout),
-      panel_(panel),
-      contextMenu_(std::make_unique<QMenu>()), popupMenu_(std::make_unique<QMenu>()) {
+      panel_(panel), contextMenu_(std::make_unique<QMenu>()),
+      popupMenu_(std::make_unique<QMenu>()) {
     for (QMenu* menu : {contextMenu_.get(), popupMenu_.get()}) {
         menu->setTitle(itemName);
         menu->setAccessibleName(itemName);
@@ -77,8 +77,8 @@ void StatusController::redrawIcon() {
         tray_->setIcon(icon_);
     if (panel_)
         panel_->setIcon(statusIcon(starActive_.value_or(true), panelTint)
-                                           .pixmap(panelIconPixels, panelIconPixels)
-                                           .toImage());
+                            .pixmap(panelIconPixels, panelIconPixels)
+                            .toImage());
 }
 
 void StatusController::rebuildMenus() {

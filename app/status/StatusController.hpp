@@ -2,10 +2,10 @@
 
 #include "catalog/AppCatalog.hpp"
 #include "kvip/platform/KeyboardLayout.hpp"
+#include "kvip/platform/StatusPanel.hpp"
 #include "kvip/platform/SystemLog.hpp"
 #include "kvip/platform/SystemTrayProbe.hpp"
 #include "kvip/platform/Workspace.hpp"
-#include "kvip/platform/StatusPanel.hpp"
 #include "status/StatusMenus.hpp"
 #include "store/AppStore.hpp"
 

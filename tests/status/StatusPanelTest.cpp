@@ -24,9 +24,9 @@ protected:
         store.setActions({ShakeAction{ShakeAction::Modifier::option, std::nullopt, claudeID},
                           ShakeAction{ShakeAction::Modifier::none, std::nullopt, std::nullopt}});
         store.onChange = [this] { controller->update(); }; // as the shell does
-        controller = std::make_unique<StatusController>(store, catalog, platform.workspace,
-                                                        platform.layout, platform.log,
-                                                        &platform.trayProbe, &panel);
+        controller =
+            std::make_unique<StatusController>(store, catalog, platform.workspace, platform.layout,
+                                               platform.log, &platform.trayProbe, &panel);
         controller->showSettings = [this] { ++settingsShown; };
         controller->checkUpdates = [this] { ++updateChecks; };
     }
