@@ -78,11 +78,9 @@ std::vector<RunningApplication> ShellWorkspace::runningApplications(const std::s
 void ShellWorkspace::openApplication(const std::string& location,
                                      const OpenConfiguration& configuration,
                                      OpenCompletion completion) {
-    const auto entry = entryForLocation(location);
-    if (!entry) {
-        reportMissingEntry(location, std::move(completion));
+    const auto entry = entryToOpen(location, completion);
+    if (!entry)
         return;
-    }
     if (entry->id.empty()) {
         // The shell starts applications by their desktop-file ID only.
         onMainThreadLater([completion = std::move(completion), location] {

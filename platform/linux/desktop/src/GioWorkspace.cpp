@@ -30,21 +30,23 @@ RunningApplication GioWorkspace::record(const DesktopEntry& entry) {
     return RunningApplication{entry.id, entry.path, ActivationPolicy::regular, entry.name, false};
 }
 
-std::shared_ptr<const DesktopEntry> GioWorkspace::entryForLocation(const std::string& location) {
+std::shared_ptr<const DesktopEntry> GioWorkspace::entryToOpen(const std::string& location,
+                                                              OpenCompletion& completion) {
     auto entry = entries_.entryAt(location);
-    if (entry && entry->id.empty())
+    if (!entry) {
+        onMainThreadLater([completion = std::move(completion), location] {
+            completion(std::nullopt,
+                       PlatformError{g_quark_to_string(G_IO_ERROR), G_IO_ERROR_NOT_FOUND,
+                                     location + ": no valid application entry"});
+        });
+        return nullptr;
+    }
+    if (entry->id.empty())
         if (const auto id = xdg::desktopIDForPath(location))
             if (const auto resolved = entries_.entry(*id);
                 resolved && sameFile(resolved->path, location))
                 return resolved;
     return entry;
-}
-
-void GioWorkspace::reportMissingEntry(const std::string& location, OpenCompletion completion) {
-    onMainThreadLater([completion = std::move(completion), location] {
-        completion(std::nullopt, PlatformError{g_quark_to_string(G_IO_ERROR), G_IO_ERROR_NOT_FOUND,
-                                               location + ": no valid application entry"});
-    });
 }
 
 std::optional<std::string> GioWorkspace::urlForApplication(const std::string& bundleID) {

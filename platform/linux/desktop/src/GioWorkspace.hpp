@@ -29,11 +29,11 @@ public:
 protected:
     // The record of a running copy of an installed application.
     static RunningApplication record(const DesktopEntry& entry);
-    // The entry at `location`; an entry read from a file outside the lookup folders gets the ID
-    // of the entry GIO resolves to the same file. Null when it is no valid application entry.
-    std::shared_ptr<const DesktopEntry> entryForLocation(const std::string& location);
-    // Reports "no valid application entry" for `location` on a later turn of the event loop.
-    static void reportMissingEntry(const std::string& location, OpenCompletion completion);
+    // The entry to open at `location`; an entry read from a file outside the lookup folders gets
+    // the ID of the entry GIO resolves to the same file. When it is no valid application entry:
+    // null, and `completion` gets that error on a later turn of the event loop.
+    std::shared_ptr<const DesktopEntry> entryToOpen(const std::string& location,
+                                                    OpenCompletion& completion);
 
     SystemLog& log_;
     DesktopEntryIndex entries_;

@@ -151,9 +151,8 @@ void LinuxWorkspace::activate(const WindowFacts& window) {
 void LinuxWorkspace::openApplication(const std::string& location,
                                      const OpenConfiguration& configuration,
                                      OpenCompletion completion) {
-    const auto entry = entryForLocation(location);
+    const auto entry = entryToOpen(location, completion);
     if (!entry) {
-        reportMissingEntry(location, std::move(completion));
         return;
     }
     if (!configuration.createsNewApplicationInstance && !entry->id.empty()) {
