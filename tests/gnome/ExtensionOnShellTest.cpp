@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <memory>
@@ -292,25 +293,38 @@ TEST(ExtensionOnShell, TheGlowIsOnScreenAndFollowsThePointer) {
     ASSERT_CALL(bus.call("SetGlowImage", g_variant_new("(@ayu)", bytes(png), 64u)));
     ASSERT_CALL(bus.call("ShowGlow", g_variant_new("(b)", FALSE)));
 
+    // The shell loads the image off its main thread, so the first frames may come without it:
+    // screenshots until one shows what is expected (or the wait's bound passes).
     const std::string dir = std::getenv("KVIP_SESSION_DIR");
-    auto shot = [&](const std::string& name) {
+    auto screenUntil = [&](const std::string& name,
+                           const std::function<bool(const QImage&)>& expected) {
         const std::string path = dir + "/" + name + ".png";
-        EXPECT_TRUE(bus.screenshot(path)) << name;
-        return QImage(QString::fromStdString(path));
+        return bus.waitUntil(
+            [&] { return bus.screenshot(path) && expected(QImage(QString::fromStdString(path))); },
+            30s);
     };
-    QImage shown = shot("glow-shown");
-    ASSERT_FALSE(shown.isNull());
-    EXPECT_GT(redShare(shown, 640, 400, 12), 0.9) << "no glow at the pointer";
-    EXPECT_LT(redShare(shown, 300, 200, 12), 0.1) << "red where the glow is not";
+    auto glowAt = [](int x, int y) {
+        return [x, y](const QImage& image) {
+            return !image.isNull() && redShare(image, x, y, 12) > 0.9;
+        };
+    };
+    auto noGlowAt = [](int x, int y) {
+        return [x, y](const QImage& image) {
+            return !image.isNull() && redShare(image, x, y, 12) < 0.1;
+        };
+    };
+    auto both = [](auto first, auto second) {
+        return [first, second](const QImage& image) { return first(image) && second(image); };
+    };
+    EXPECT_TRUE(screenUntil("glow-shown", both(glowAt(640, 400), noGlowAt(300, 200))))
+        << "no glow at the pointer";
 
     placePointer(bus, 300, 200);
-    QImage moved = shot("glow-moved");
-    EXPECT_GT(redShare(moved, 300, 200, 12), 0.9) << "the glow did not follow";
-    EXPECT_LT(redShare(moved, 640, 400, 12), 0.1) << "the glow stayed behind";
+    EXPECT_TRUE(screenUntil("glow-moved", both(glowAt(300, 200), noGlowAt(640, 400))))
+        << "the glow did not follow";
 
     ASSERT_CALL(bus.call("HideGlow"));
-    QImage hidden = shot("glow-hidden");
-    EXPECT_LT(redShare(hidden, 300, 200, 12), 0.1) << "the glow did not go";
+    EXPECT_TRUE(screenUntil("glow-hidden", noGlowAt(300, 200))) << "the glow did not go";
 }
 
 TEST(ExtensionOnShell, SwitchingTheExtensionOffAndOnTakesTheNameAwayAndBack) {
