@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 namespace kvip::e2e::gnome {
@@ -187,6 +189,15 @@ TEST_F(Panel, TheProgramLivesThroughTheExtensionGoingAndComingBack) {
 TEST(WithoutExtension, TheSettingsWindowSaysWhatIsMissing) {
     ShellBus bus;
     session::writeSettings(Settings::withActions({opens("none", demoID)}));
+    // A position stored on X11: a Wayland client cannot apply it, and keeps it.
+    const std::string storedFrame = "100 120 612 480";
+    {
+        nlohmann::json document = session::readSettings();
+        document["values"]["KvipAISettings"] = {{"string", storedFrame}};
+        QFile file(session::settingsPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray::fromStdString(document.dump()));
+    }
     KvipAI kvip;
     ASSERT_TRUE(kvip.waitUntilReady()) << kvip.errorOutput().toStdString();
     const auto titles = [&] {
@@ -200,6 +211,8 @@ TEST(WithoutExtension, TheSettingsWindowSaysWhatIsMissing) {
         << "windows: " << titles().toStdString();
     EXPECT_TRUE(titles().contains(QStringLiteral("Kvip AI")));
     EXPECT_TRUE(kvip.running());
+    QThread::msleep(1000); // a frame written on showing would have reached the file by now
+    EXPECT_EQ(session::readSettings()["values"]["KvipAISettings"]["string"], storedFrame);
 }
 
 TEST(WithoutExtension, TheInstallCommandInstallsEnablesAndAllowsThisCopy) {
