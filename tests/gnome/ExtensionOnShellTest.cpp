@@ -8,6 +8,8 @@
 #include <QBuffer>
 #include <QColor>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -325,6 +327,97 @@ TEST(ExtensionOnShell, TheGlowIsOnScreenAndFollowsThePointer) {
 
     ASSERT_CALL(bus.call("HideGlow"));
     EXPECT_TRUE(screenUntil("glow-hidden", noGlowAt(300, 200))) << "the glow did not go";
+}
+
+// The centre of the panel button `b` or of something of it, by the shell's own layout; nullopt
+// while it is not on the stage or not laid out yet.
+std::optional<std::pair<int, int>> centreOf(ShellBus& bus, const std::string& what) {
+    const auto json = bus.eval(
+        "(() => { const b = imports.ui.main.panel.statusArea['kvip-ai'];"
+        " if (!b) return null; const a = " +
+        what +
+        "; if (!a || !a.mapped) return null;"
+        " const [x, y] = a.get_transformed_position(); const [w, h] = a.get_transformed_size();"
+        " return w > 0 && h > 0 ? [Math.round(x + w / 2), Math.round(y + h / 2)] : null; })()");
+    const QJsonArray point =
+        QJsonDocument::fromJson(QByteArray::fromStdString(json.value_or("null"))).array();
+    if (point.size() != 2)
+        return std::nullopt;
+    return std::make_pair(point[0].toInt(), point[1].toInt());
+}
+
+// A click once the shell has seen the pointer over the actor (a press that comes before the
+// shell has picked the actor under the pointer would go elsewhere). The actor's place is read
+// afresh until the pointer hovers it, since the panel may still be laying out (the shell shows
+// a remote-access indicator for the input driver's session). The pointer goes there straight
+// from where it is: a detour through the screen's corner would close an open menu.
+void clickOn(ShellBus& bus, const std::string& what) {
+    const std::string hovered =
+        "(() => { const b = imports.ui.main.panel.statusArea['kvip-ai']; return " + what +
+        ".hover; })()";
+    ASSERT_TRUE(bus.waitUntil([&] {
+        const auto at = centreOf(bus, what);
+        const QJsonArray pointer =
+            QJsonDocument::fromJson(
+                QByteArray::fromStdString(bus.eval("global.get_pointer()").value_or("[]")))
+                .array();
+        if (!at || pointer.size() < 2)
+            return false;
+        input().moveRelative(at->first - pointer[0].toInt(), at->second - pointer[1].toInt());
+        input().sync();
+        return bus.waitUntil([&] { return bus.eval(hovered) == "true"; }, 2s);
+    })) << what
+        << " never saw the pointer: "
+        << bus.eval("(() => { const b = imports.ui.main.panel.statusArea['kvip-ai']; const a = " +
+                    what +
+                    "; const p = global.get_pointer(); return [a.get_transformed_position(), "
+                    "a.get_transformed_size(),"
+                    " a.hover, a.reactive, a.track_hover, a.mapped, b.menu.isOpen, p,"
+                    " global.stage.get_actor_at_pos(0, p[0], p[1]).toString()]; })()")
+               .value_or("?");
+    input().click(1);
+    input().sync();
+}
+
+TEST(ExtensionOnShell, ThePanelMenuShowsTheRowsAndReportsTheChoice) {
+    ShellBus program;
+    ShellBus other;
+    ASSERT_CALL(other.call("Subscribe"));
+    QImage icon(16, 16, QImage::Format_ARGB32);
+    icon.fill(QColor(0, 160, 0));
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(icon.save(&buffer, "PNG"));
+    ASSERT_CALL(program.call("SetStatusIcon", g_variant_new("(@ay)", bytes(png))));
+    const char* menu = R"([{"type":"switch","id":"enabled","label":"Kvip-detektion","checked":true},
+        {"type":"separator"},{"type":"header","label":"Handlinger"},
+        {"type":"item","id":"action-0","label":"Terminal","enabled":true,"accel":"⌥"},
+        {"type":"item","id":"update","label":"Søg efter opdateringer","enabled":false},
+        {"type":"item","id":"quit","label":"Afslut"}])";
+    ASSERT_CALL(program.call("SetStatusMenu", g_variant_new("(s)", menu)));
+
+    const auto rows =
+        program.eval("imports.ui.main.panel.statusArea['kvip-ai'].menu._getMenuItems().map(i => "
+                     "[i.label ? i.label.text : '', i.reactive, i.getSensitive(), i.state === "
+                     "undefined ? null : i.state])");
+    EXPECT_EQ(
+        rows.value_or("?"),
+        R"([["Kvip-detektion",true,true,true],["",false,false,null],["Handlinger",false,false,null],)"
+        R"(["Terminal",true,true,null],["Søg efter opdateringer",false,false,null],["Afslut",true,true,null]])");
+
+    // Chosen as a user does: a click on the button, then on the row.
+    clickOn(program, "b");
+    clickOn(program, "b.menu._getMenuItems()[5]");
+    EXPECT_TRUE(program.waitUntil([&] { return !program.menuActivations().empty(); }));
+    EXPECT_EQ(program.menuActivations(), std::vector<std::string>{"quit"});
+    other.drain();
+    EXPECT_TRUE(other.menuActivations().empty());
+
+    // The button goes with the program.
+    program.close();
+    EXPECT_TRUE(other.waitUntil([&] {
+        return other.eval("imports.ui.main.panel.statusArea['kvip-ai'] === undefined") == "true";
+    })) << "the panel button outlived its program";
 }
 
 TEST(ExtensionOnShell, SwitchingTheExtensionOffAndOnTakesTheNameAwayAndBack) {

@@ -89,6 +89,10 @@ void ShellBus::onSignal(GDBusConnection*, const char*, const char*, const char*,
         const char* id = nullptr;
         g_variant_get(parameters, "(&s)", &id);
         bus->frontApps_.emplace_back(id);
+    } else if (g_strcmp0(signal, "StatusMenuActivated") == 0) {
+        const char* id = nullptr;
+        g_variant_get(parameters, "(&s)", &id);
+        bus->menuActivations_.emplace_back(id);
     }
 }
 
@@ -147,6 +151,7 @@ void ShellBus::clearSignals() {
     drain();
     batches_.clear();
     frontApps_.clear();
+    menuActivations_.clear();
 }
 
 void ShellBus::drain() {

@@ -49,6 +49,7 @@ public:
 
     std::vector<std::vector<PointerSample>> sampleBatches() const { return batches_; }
     std::vector<std::string> frontAppChanges() const { return frontApps_; }
+    std::vector<std::string> menuActivations() const { return menuActivations_; }
     void clearSignals();
 
     // Runs the bus until `condition` holds or `limit` passes; returns the condition's value.
@@ -65,6 +66,7 @@ private:
     unsigned subscription_ = 0;
     std::vector<std::vector<PointerSample>> batches_;
     std::vector<std::string> frontApps_;
+    std::vector<std::string> menuActivations_;
     static void onSignal(GDBusConnection*, const char*, const char*, const char*, const char*,
                          GVariant*, void*);
 };

@@ -330,7 +330,7 @@ function runCases({standIns, load, GLib, Gio, configDir}) {
             ['SeparatorMenuItem', '', false, true],
             ['MenuItem', 'Handlinger', false, true],
             ['MenuItem', 'Terminal', true, true],
-            ['MenuItem', 'Søg efter opdateringer', true, false],
+            ['MenuItem', 'Søg efter opdateringer', false, false],
             ['MenuItem', 'Afslut', true, true],
         ], 'rows');
         equal(items[0].state, true, 'switch state');

@@ -322,8 +322,10 @@ function makeStandIns(GLib, Gio, shellVersion) {
             super({label, sensitive: true, reactive: params.reactive !== false});
         }
 
+        // As the shell's menu items: an insensitive row takes no input either.
         setSensitive(sensitive) {
             this.sensitive = sensitive;
+            this.reactive = sensitive;
         }
 
         activate() {
