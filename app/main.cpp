@@ -1,11 +1,15 @@
 // kvip-ai: the tray utility, or with --record-trace a recorder of live pointer events.
 
+#include "kvip/gnome/ExtensionInstaller.hpp"
+#include "kvip/gnome/GnomePlatform.hpp"
 #include "kvip/linux/DisplayCheck.hpp"
 #include "kvip/linux/LinuxPlatform.hpp"
 #include "kvip/linux/TerminationSignals.hpp"
 #include "kvip/platform/JsonFileDefaults.hpp"
+#include "settings/SettingsController.hpp"
 #include "shell/AppDelegate.hpp"
 #include "shell/CommandLine.hpp"
+#include "shell/ExtensionMissingNotice.hpp"
 #include "shell/SingleInstance.hpp"
 #include "shell/TraceRecorder.hpp"
 
@@ -20,16 +24,32 @@ void printError(const QString& message) {
     std::fprintf(stderr, "kvip-ai: %s\n", message.toLocal8Bit().constData());
 }
 
+// The desktop's backend: X11, or GNOME Shell's extension on a Wayland session (where the X11
+// input backend would see only Xwayland's windows).
+struct Backend {
+    std::unique_ptr<kvip::LinuxPlatform> x11;
+    std::unique_ptr<kvip::GnomePlatform> gnome;
+    // On Wayland: whether the extension was there at start.
+    bool extensionMissing = false;
+
+    kvip::Services services() const { return x11 ? x11->services() : gnome->services(); }
+};
+
 // `defaults`, when given, gets its last change written before the program leaves.
-std::unique_ptr<kvip::LinuxPlatform>
-makePlatform(kvip::JsonFileDefaults* const* defaults = nullptr) {
+std::unique_ptr<Backend> makeBackend(kvip::JsonFileDefaults* const* defaults = nullptr) {
+    auto backend = std::make_unique<Backend>();
+    if (kvip::waylandSession()) {
+        backend->extensionMissing = !kvip::GnomePlatform::extensionPresent();
+        backend->gnome = std::make_unique<kvip::GnomePlatform>();
+        return backend;
+    }
     std::string error;
-    auto platform = kvip::LinuxPlatform::create(&error);
-    if (!platform) {
+    backend->x11 = kvip::LinuxPlatform::create(&error);
+    if (!backend->x11) {
         printError(QString::fromStdString(error));
         return nullptr;
     }
-    platform->onDisplayLost = [defaults] {
+    backend->x11->onDisplayLost = [defaults] {
         printError(QStringLiteral("forbindelsen til skærmen (X-serveren) blev afbrudt"));
         if (defaults && *defaults) {
             (*defaults)->sync();
@@ -39,7 +59,7 @@ makePlatform(kvip::JsonFileDefaults* const* defaults = nullptr) {
         std::fflush(stderr);
         std::_Exit(1);
     };
-    return platform;
+    return backend;
 }
 
 // Records until SIGINT, SIGTERM or SIGHUP, then writes the rest and ends normally.
@@ -49,11 +69,14 @@ int recordTrace(const QString& path) {
         printError(QStringLiteral("kan ikke skrive %1: %2").arg(path, file.errorString()));
         return 1;
     }
-    auto platform = makePlatform();
-    if (!platform) {
+    auto backend = makeBackend();
+    if (!backend) {
         return 1;
     }
-    kvip::TraceRecorder recorder(*platform->services().pointer, file);
+    if (backend->extensionMissing) {
+        printError(QString::fromUtf8(kvip::extensionMissingLogLine));
+    }
+    kvip::TraceRecorder recorder(*backend->services().pointer, file);
     kvip::onTerminationSignal(qApp, [] { QCoreApplication::quit(); });
     std::fprintf(stderr, "kvip-ai: optager til %s; stop med Ctrl+C\n",
                  path.toLocal8Bit().constData());
@@ -80,21 +103,37 @@ int runTrayUtility() {
     // to be written reaches the settings file as the objects below go, and the lock is freed.
     kvip::onTerminationSignal(qApp, [] { QCoreApplication::quit(); });
     kvip::JsonFileDefaults* settingsFile = nullptr;
-    auto platform = makePlatform(&settingsFile);
-    if (!platform) {
+    auto backend = makeBackend(&settingsFile);
+    if (!backend) {
         return 1;
     }
-    kvip::JsonFileDefaults defaults(kvip::JsonFileDefaults::standardPath(),
-                                    *platform->services().log);
+    const kvip::Services services = backend->services();
+    kvip::JsonFileDefaults defaults(kvip::JsonFileDefaults::standardPath(), *services.log);
     settingsFile = &defaults;
-    kvip::AppDelegate delegate(platform->services(), defaults, QCoreApplication::arguments());
+    kvip::AppDelegate delegate(services, defaults, QCoreApplication::arguments());
     instance.onShowRequest = [&delegate] { delegate.applicationShouldHandleReopen(); };
     delegate.applicationDidFinishLaunching();
+    if (backend->extensionMissing) {
+        // No pretending: without the extension nothing is seen, so say what is missing.
+        services.log->log(kvip::extensionMissingLogLine);
+        delegate.showSettings();
+        kvip::showExtensionMissingNotice(delegate.settings()->window());
+    }
     QString listenError;
     if (!instance.listen(&listenError) && !listenError.isEmpty()) {
         printError(listenError);
     }
     return QCoreApplication::exec();
+}
+
+int installExtension() {
+    const kvip::gnome::InstallResult result = kvip::gnome::installGnomeExtension();
+    if (!result.ok) {
+        printError(result.message);
+        return 1;
+    }
+    std::printf("%s\n", result.message.toLocal8Bit().constData());
+    return 0;
 }
 
 } // namespace
@@ -120,9 +159,17 @@ int main(int argc, char** argv) {
         printError(QStringLiteral("--record-trace kræver et filnavn (se --help)"));
         return 2;
     }
+    if (line.installGnomeExtension) {
+        return installExtension();
+    }
 
+    if (kvip::waylandSession() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        // The windows are Wayland clients where Qt's Wayland platform is installed, else
+        // Xwayland's.
+        qputenv("QT_QPA_PLATFORM", "wayland;xcb");
+    }
     std::string displayError;
-    if (!kvip::displayReachable(&displayError)) {
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !kvip::displayReachable(&displayError)) {
         printError(QString::fromStdString(displayError));
         return 1;
     }

@@ -18,6 +18,9 @@ packages=(
   xterm fvwm
   fonts-dejavu-core adwaita-icon-theme imagemagick openssl procps psmisc jq
   gsettings-desktop-schemas
+  # GNOME under Wayland: the headless shell, its extension's script engine, Wayland test clients,
+  # Qt's Wayland platform for the program's windows
+  gnome-shell xwayland gjs libglib2.0-bin gtk-4-examples foot qt6-wayland
   # packaging checks
   desktop-file-utils appstream dpkg-dev file
 )

@@ -1,8 +1,10 @@
 #include "glow/CursorGlow.hpp"
 
 #include "glow/GlowWindow.hpp"
+#include "glow/Halo.hpp"
 #include "kvip/core/SettingsTable.hpp"
 
+#include <QGuiApplication>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <cmath>
@@ -28,9 +30,9 @@ constexpr double centreBelow = 6;
 } // namespace
 
 CursorGlow::CursorGlow(Clock& clock, PointerMonitors& pointer, Workspace& workspace,
-                       Compositor* compositor, QObject* parent)
+                       Compositor* compositor, GlowOverlay* overlay, QObject* parent)
     : QObject(parent), clock_(clock), pointer_(pointer), workspace_(workspace),
-      compositor_(compositor), color_(defaultColor()) {}
+      compositor_(compositor), overlay_(overlay), color_(defaultColor()) {}
 
 CursorGlow::~CursorGlow() = default;
 
@@ -38,6 +40,13 @@ void CursorGlow::setColor(const QColor& color) {
     color_ = color;
     if (window_)
         window_->setColor(color_);
+    if (overlayImageSet_)
+        setOverlayImage();
+}
+
+void CursorGlow::setOverlayImage() {
+    overlay_->setImage(overlayHaloImage(color_, qApp->devicePixelRatio()), overlaySize);
+    overlayImageSet_ = true;
 }
 
 void CursorGlow::pulse() {
@@ -61,6 +70,8 @@ QWidget* CursorGlow::window() const {
 }
 
 bool CursorGlow::breathing() const {
+    if (overlay_)
+        return timer_ && overlayBreathing_;
     return breath_ && breath_->state() == QAbstractAnimation::Running;
 }
 
@@ -77,6 +88,10 @@ void CursorGlow::makeWindow() {
 }
 
 void CursorGlow::show() {
+    if (overlay_) {
+        showOnOverlay();
+        return;
+    }
     if (!window_)
         makeWindow();
     // Already showing: the caller has moved the deadline, and that is all that changes.
@@ -90,7 +105,22 @@ void CursorGlow::show() {
         breath_->start();
     window_->show();
     window_->raise();
+    startFollowing();
+}
 
+// The compositor keeps the halo on the pointer and breathes it; the timer here only watches the
+// deadline.
+void CursorGlow::showOnOverlay() {
+    if (timer_)
+        return;
+    if (!overlayImageSet_)
+        setOverlayImage();
+    overlayBreathing_ = !workspace_.reduceMotion();
+    overlay_->show(overlayBreathing_);
+    startFollowing();
+}
+
+void CursorGlow::startFollowing() {
     timer_ = new QTimer(this);
     timer_->setTimerType(Qt::PreciseTimer);
     timer_->setInterval(followInterval);
@@ -103,6 +133,8 @@ void CursorGlow::follow() {
         hide();
         return;
     }
+    if (!window_)
+        return; // on an overlay, which follows by itself
     const Point pointer = pointer_.mouseLocation();
     const int half = GlowWindow::size / 2;
     window_->move(static_cast<int>(std::lround(pointer.x + centreRight - half)),
@@ -110,6 +142,8 @@ void CursorGlow::follow() {
 }
 
 void CursorGlow::hide() {
+    if (timer_ && overlay_)
+        overlay_->hide();
     delete timer_;
     timer_ = nullptr;
     if (breath_) {

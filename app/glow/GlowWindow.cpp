@@ -1,18 +1,14 @@
 #include "glow/GlowWindow.hpp"
 
+#include "glow/Halo.hpp"
+
 #include <QGuiApplication>
 #include <QPainter>
-#include <QRadialGradient>
 
 namespace kvip {
 
 namespace {
-constexpr int haloOrigin = (GlowWindow::size - GlowWindow::haloSize) / 2;
-
-// The halo's colour stops at 0, 0.5 and 1 of its radius. On an opaque base the translucent
-// stops would be a faint smudge, so the disc version uses stronger ones.
-constexpr float translucentStops[] = {0.3f, 0.1f, 0.0f};
-constexpr float opaqueStops[] = {0.9f, 0.45f, 0.1f};
+constexpr int haloOrigin = (GlowWindow::size - haloSize) / 2;
 } // namespace
 
 GlowWindow::GlowWindow(const QColor& color)
@@ -54,23 +50,7 @@ void GlowWindow::setHaloOpacity(qreal opacity) {
 }
 
 void GlowWindow::renderHalo() {
-    const qreal ratio = qApp->devicePixelRatio();
-    halo_ = QPixmap(QSize(haloSize, haloSize) * ratio);
-    halo_.setDevicePixelRatio(ratio);
-    halo_.fill(Qt::transparent);
-    const auto& stops = composited_ ? translucentStops : opaqueStops;
-    QRadialGradient gradient(QPointF(haloSize / 2.0, haloSize / 2.0), haloSize / 2.0);
-    for (int i = 0; i < 3; ++i) {
-        QColor stop = color_;
-        stop.setAlphaF(stops[i]);
-        gradient.setColorAt(i * 0.5, stop);
-    }
-    QPainter painter(&halo_);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(gradient);
-    painter.drawEllipse(QRectF(0, 0, haloSize, haloSize));
-    painter.end();
+    halo_ = haloPixmap(color_, composited_, qApp->devicePixelRatio());
     update();
 }
 

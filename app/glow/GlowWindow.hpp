@@ -13,7 +13,6 @@ namespace kvip {
 class GlowWindow : public QWidget {
 public:
     static constexpr int size = 64;
-    static constexpr int haloSize = 40;
 
     explicit GlowWindow(const QColor& color);
 

@@ -129,6 +129,17 @@ QWidget* ActionsTab::view() {
 }
 
 QWidget* ActionsTab::letterPermissionNotice() {
+    if (!keys_.canRequestListenAccess()) {
+        // Nothing to ask for on this desktop: say where letters work.
+        QLabel* notice = label(
+            QStringLiteral("Bogstavgenveje kræver en X11-session. Under Wayland kan Kvip AI ikke "
+                           "se, hvilke bogstaver der holdes nede, så et kvip bruger handlingen "
+                           "uden bogstav."),
+            11, QFont::Normal, TextColor::secondaryLabel);
+        notice->setObjectName(QStringLiteral("letterPermissionNotice"));
+        notice->setFixedWidth(sectionWidth);
+        return notice;
+    }
     QWidget* notice = column(
         {label(QStringLiteral("Bogstavgenveje kræver Input-overvågning. Tilladelsen bruges kun til "
                               "at kontrollere det valgte bogstav ved et kvip."),
@@ -272,7 +283,7 @@ void ActionsTab::changeLetter(int index, const QString& letter) {
     updateWarnings();
 
     if (hadNoLetter && !letter.isEmpty() && !keys_.listenAccessGranted() &&
-        !permissionPromptScheduled_) {
+        keys_.canRequestListenAccess() && !permissionPromptScheduled_) {
         permissionPromptScheduled_ = true;
         // Let the text change finish before the alert takes the focus.
         QTimer::singleShot(0, this, &ActionsTab::requestLetterPermission);

@@ -5,6 +5,7 @@
 #include "settings/SettingsWindow.hpp"
 #include "settings/WindowPlacement.hpp"
 
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
 #include <QToolBar>
@@ -32,6 +33,12 @@ int fittingHeight(QWidget* view) {
     return view->hasHeightForWidth() ? view->heightForWidth(tabWidth) : view->sizeHint().height();
 }
 
+// A Wayland client cannot place its windows: the compositor does. The stored frame is then kept
+// as it is (for a later session on X11) and neither applied nor replaced by where the window
+// happens to be.
+bool compositorPlacesWindows() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
 } // namespace
 
 SettingsController::SettingsController(AppStore& store, AppCatalog& catalog,
@@ -184,6 +191,9 @@ void SettingsController::windowGeometryChanged() {
 }
 
 void SettingsController::saveFrame() {
+    if (compositorPlacesWindows()) {
+        return;
+    }
     const std::string frame = encodeFrame(window_->frameGeometry()).toStdString();
     if (defaults_.stringForKey(frameKey) != frame) {
         defaults_.setString(frameKey, frame);
@@ -191,6 +201,9 @@ void SettingsController::saveFrame() {
 }
 
 void SettingsController::restoreFrame() {
+    if (compositorPlacesWindows()) {
+        return;
+    }
     if (auto text = defaults_.stringForKey(frameKey)) {
         if (auto frame = decodeFrame(QString::fromStdString(*text))) {
             window_->move(frame->topLeft());

@@ -10,7 +10,8 @@ namespace kvip {
 AppDelegate::AppDelegate(const Services& services, DefaultsDomain& defaults, QStringList arguments,
                          QObject* parent)
     : QObject(parent), services_(services), defaults_(defaults), arguments_(std::move(arguments)),
-      glow_(*services.clock, *services.pointer, *services.workspace, services.compositor),
+      glow_(*services.clock, *services.pointer, *services.workspace, services.compositor,
+            services.glowOverlay),
       updates_(*services.system, *services.workspace) {}
 
 AppDelegate::~AppDelegate() {
@@ -48,9 +49,9 @@ void AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::makeComponents() {
     store_ = std::make_unique<AppStore>(defaults_, *services_.workspace, *services_.loginItem);
     catalog_ = std::make_unique<AppCatalog>(*services_.workspace);
-    status_ =
-        std::make_unique<StatusController>(*store_, *catalog_, *services_.workspace,
-                                           *services_.layout, *services_.log, services_.trayProbe);
+    status_ = std::make_unique<StatusController>(*store_, *catalog_, *services_.workspace,
+                                                 *services_.layout, *services_.log,
+                                                 services_.trayProbe, services_.statusPanel);
     monitor_ = std::make_unique<ShakeMonitor>(*services_.pointer);
     runner_ = std::make_unique<ActionRunner>(*store_, *services_.workspace, *services_.keys,
                                              *services_.log);

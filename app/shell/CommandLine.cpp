@@ -14,6 +14,8 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
             line.help = true;
         } else if (argument == QLatin1String("--version")) {
             line.version = true;
+        } else if (argument == QLatin1String("--install-gnome-extension")) {
+            line.installGnomeExtension = true;
         } else if (argument == recordTraceOption) {
             if (i + 1 < arguments.size()) {
                 line.recordTrace = arguments[++i];
@@ -34,7 +36,8 @@ CommandLine CommandLine::parse(const QStringList& arguments) {
 
 QString CommandLine::helpText() {
     return QStringLiteral(
-        "Brug: kvip-ai [--settings] [--record-trace FIL] [--version] [--help]\n"
+        "Brug: kvip-ai [--settings] [--record-trace FIL] [--install-gnome-extension]\n"
+        "              [--version] [--help]\n"
         "\n"
         "Kvip AI åbner en app, når du vifter hurtigt med markøren fra side til side (et kvip).\n"
         "Programmet kører i systembakken; kører det allerede, vises dets indstillinger.\n"
@@ -42,6 +45,9 @@ QString CommandLine::helpText() {
         "  --settings           vis indstillingsvinduet ved start\n"
         "  --record-trace FIL   optag markørens hændelser i FIL (CSV: time,x,y,event) til\n"
         "                       Ctrl+C; afspil dem med kvip-replay\n"
+        "  --install-gnome-extension\n"
+        "                       installér og slå GNOME Shell-udvidelsen til, som Kvip AI\n"
+        "                       bruger under Wayland (kan kræve, at du logger ind igen)\n"
         "  --version            vis version og build\n"
         "  -h, --help           vis denne hjælp\n");
 }

@@ -11,6 +11,8 @@ namespace kvip {
 struct CommandLine {
     bool help = false;
     bool version = false;
+    // "--install-gnome-extension": install and enable the GNOME Shell extension, then end.
+    bool installGnomeExtension = false;
     // "--record-trace FILE" or "--record-trace=FILE": record pointer events instead of running.
     std::optional<QString> recordTrace;
     // Set when "--record-trace" has no file after it.

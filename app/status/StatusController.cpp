@@ -3,6 +3,7 @@
 #include "lifetime/BoundTo.hpp"
 #include "status/StatusIcon.hpp"
 #include "status/StatusMenus.hpp"
+#include "status/StatusPanelMenu.hpp"
 #include "status/TrayHost.hpp"
 
 #include <QCoreApplication>
@@ -16,13 +17,18 @@ namespace kvip {
 namespace {
 constexpr std::chrono::seconds trayGracePeriod{10};
 const QString itemName = QStringLiteral("Kvip AI");
+// The icon on a panel the desktop draws (GNOME's top bar), at twice the bar's icon size for
+// high-density screens.
+constexpr int panelIconPixels = 36;
 } // namespace
 
 StatusController::StatusController(AppStore& store, AppCatalog& catalog, Workspace& workspace,
                                    KeyboardLayout& layout, SystemLog& log,
-                                   const SystemTrayProbe* trayProbe, QObject* parent)
+                                   const SystemTrayProbe* trayProbe, StatusPanel* panel,
+                                   QObject* parent)
     : QObject(parent), store_(store), catalog_(catalog), workspace_(workspace), layout_(layout),
-      contextMenu_(std::make_unique<QMenu>()), popupMenu_(std::make_unique<QMenu>()) {
+      panel_(panel), contextMenu_(std::make_unique<QMenu>()),
+      popupMenu_(std::make_unique<QMenu>()) {
     for (QMenu* menu : {contextMenu_.get(), popupMenu_.get()}) {
         menu->setTitle(itemName);
         menu->setAccessibleName(itemName);
@@ -31,12 +37,23 @@ StatusController::StatusController(AppStore& store, AppCatalog& catalog, Workspa
     }
     qApp->installEventFilter(this);
 
-    host_ = new TrayHost(&log, trayProbe, trayGracePeriod, this);
-    host_->onReady = [this] { makeTrayIcon(); };
+    if (panel_) {
+        panel_->onActivated = boundTo(
+            this, [this](const std::string& id) {
+                if (shown_)
+                    activatePanelRow(id, *shown_, commands());
+            });
+    } else {
+        host_ = new TrayHost(&log, trayProbe, trayGracePeriod, this);
+        host_->onReady = [this] { makeTrayIcon(); };
+    }
     update();
 }
 
-StatusController::~StatusController() = default;
+StatusController::~StatusController() {
+    if (panel_)
+        panel_->onActivated = nullptr;
+}
 
 void StatusController::update() {
     const bool enabled = store_.enabled();
@@ -56,6 +73,8 @@ void StatusController::redrawIcon() {
     icon_ = statusIcon(starActive_.value_or(true));
     if (tray_)
         tray_->setIcon(icon_);
+    if (panel_)
+        panel_->setIcon(icon_.pixmap(panelIconPixels, panelIconPixels).toImage());
 }
 
 void StatusController::rebuildMenus() {
@@ -68,9 +87,17 @@ void StatusController::rebuildMenus() {
     }
     if (shown_ && shown_->sameLines(model)) {
         refillRows(*contextMenu_, *popupMenu_, *shown_, model);
-        shown_ = std::move(model);
-        return;
+    } else {
+        const StatusMenuCommands actions = commands();
+        fillPlainMenu(*contextMenu_, model, actions);
+        fillPopupMenu(*popupMenu_, model, actions);
     }
+    if (panel_)
+        panel_->setMenu(panelMenuRows(model));
+    shown_ = std::move(model);
+}
+
+StatusMenuCommands StatusController::commands() {
     StatusMenuCommands commands;
     commands.setEnabled = boundTo(this, [this](bool on) { store_.setEnabled(on); });
     commands.openSettings = boundTo(this, [this] {
@@ -82,9 +109,7 @@ void StatusController::rebuildMenus() {
             checkUpdates();
     });
     commands.quit = [] { QCoreApplication::quit(); };
-    fillPlainMenu(*contextMenu_, model, commands);
-    fillPopupMenu(*popupMenu_, model, commands);
-    shown_ = std::move(model);
+    return commands;
 }
 
 void StatusController::makeTrayIcon() {

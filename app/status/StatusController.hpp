@@ -2,10 +2,11 @@
 
 #include "catalog/AppCatalog.hpp"
 #include "kvip/platform/KeyboardLayout.hpp"
+#include "kvip/platform/StatusPanel.hpp"
 #include "kvip/platform/SystemLog.hpp"
 #include "kvip/platform/SystemTrayProbe.hpp"
 #include "kvip/platform/Workspace.hpp"
-#include "status/StatusMenuModel.hpp"
+#include "status/StatusMenus.hpp"
 #include "store/AppStore.hpp"
 
 #include <QIcon>
@@ -22,15 +23,16 @@ namespace kvip {
 class TrayHost;
 
 // The tray item (the status item of the original menu bar): icon with its star, tooltip and
-// menu, shown through the desktop's system tray.
+// menu, shown through the desktop's system tray, or where the desktop draws the status item
+// itself (the GNOME Shell panel), the same icon and menu there instead.
 class StatusController : public QObject {
     Q_OBJECT
 public:
     // The menu shows icons from `workspace` and letters in `layout`; `log` and `trayProbe` (none
-    // when the platform cannot tell) go to the tray host.
+    // when the platform cannot tell) go to the tray host. With a `panel` no tray is used.
     StatusController(AppStore& store, AppCatalog& catalog, Workspace& workspace,
                      KeyboardLayout& layout, SystemLog& log, const SystemTrayProbe* trayProbe,
-                     QObject* parent = nullptr);
+                     StatusPanel* panel = nullptr, QObject* parent = nullptr);
     ~StatusController() override;
 
     std::function<void()> showSettings;
@@ -56,6 +58,7 @@ private:
     void makeTrayIcon();
     void redrawIcon();
     void rebuildMenus();
+    StatusMenuCommands commands();
     void menuOpened();
     void menuClosed();
 
@@ -63,6 +66,7 @@ private:
     AppCatalog& catalog_;
     Workspace& workspace_;
     KeyboardLayout& layout_;
+    StatusPanel* panel_;
     std::unique_ptr<QMenu> contextMenu_;
     std::unique_ptr<QMenu> popupMenu_;
     TrayHost* host_ = nullptr;

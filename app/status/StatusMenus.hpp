@@ -1,6 +1,7 @@
 #pragma once
 
-// The two renderings of the tray menu.
+// The two renderings of the tray menu drawn by Qt (a third, for a panel the desktop draws, is in
+// StatusPanelMenu.hpp).
 
 #include "status/StatusMenuModel.hpp"
 

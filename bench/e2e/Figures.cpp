@@ -2,13 +2,13 @@
 // figures.sh, inside the desktop fixture). Prints one "name: value" line per figure.
 
 #include "Desktop.hpp"
+#include "FigureReport.hpp"
 #include "Gesture.hpp"
 #include "Input.hpp"
 #include "ProcessStats.hpp"
 #include "Session.hpp"
 #include "SettingsWindow.hpp"
 #include "Tray.hpp"
-#include "kvip/core/ShakeEngine.hpp"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -32,38 +32,6 @@ constexpr int runs = 5;
 
 double millis(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
-}
-
-void report(const char* name, const QString& value) {
-    std::printf("%-58s %s\n", name, value.toUtf8().constData());
-    std::fflush(stdout);
-}
-
-QString summary(std::vector<double> values, const char* unit) {
-    if (values.empty()) {
-        return QStringLiteral("n/a");
-    }
-    std::sort(values.begin(), values.end());
-    return QStringLiteral("median %1 %3 (min %2, max %4, n=%5)")
-        .arg(values[values.size() / 2], 0, 'f', 1)
-        .arg(values.front(), 0, 'f', 1)
-        .arg(QString::fromLatin1(unit))
-        .arg(values.back(), 0, 'f', 1)
-        .arg(values.size());
-}
-
-// Index of the step that completes the shake, as the running program's engine sees it.
-std::optional<std::size_t> completingStep(const std::vector<Step>& steps) {
-    kvip::ShakeEngine engine;
-    engine.timeWindow = kvip::setting::timeWindow.defaultValue;
-    double x = originX;
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        x += steps[i].dx;
-        if (engine.feed(x, 100 + steps[i].at)) {
-            return i;
-        }
-    }
-    return std::nullopt;
 }
 
 // Follows _NET_ACTIVE_WINDOW and notes when each change arrived.
@@ -116,7 +84,7 @@ std::optional<PlayedShake> playShake(std::mt19937& random,
     std::optional<std::size_t> index;
     while (!index) {
         steps = wave(humanShake(1000), random);
-        index = completingStep(steps);
+        index = completingStep(steps, originX);
     }
     desktop::warpPointer(originX, originY);
     std::atomic<bool> done = false;

@@ -30,3 +30,23 @@ grep -q "$(sed -n 's/^project(KvipAI VERSION \([0-9.]*\).*/\1/p' "$source/CMakeL
 replay=$("$work/root/usr/bin/kvip-replay" "$source/tools/replay/samples/sample-trace.csv")
 echo "$replay" | tail -n 1
 grep -q '^shakes: [1-9]' <<<"$(tail -n 1 <<<"$replay")"
+
+# The GNOME Shell extension: the system's variant where the shell looks, both variants for the
+# per-user install, each a complete extension folder; the bodies are one and the same.
+system_ext=$work/root/usr/share/gnome-shell/extensions/kvip-ai@kvip.dk
+variants=$work/root/usr/share/kvip-ai/gnome-extension
+for dir in "$system_ext" "$variants/legacy" "$variants/esm"; do
+  for file in metadata.json extension.js kvipShell.js dk.kvip.KvipAI.Shell1.xml; do
+    grep -q "\./${dir#"$work/root/"}/$file\$" <<<"$(dpkg-deb --contents "$deb")" || {
+      echo "missing from the package: ${dir#"$work/root"}/$file" >&2; exit 1; }
+  done
+  test "$(jq -r .uuid "$dir/metadata.json")" = kvip-ai@kvip.dk
+done
+jq -e '."shell-version" == ["43", "44"]' "$system_ext/metadata.json" >/dev/null
+jq -e '."shell-version" | index("45") and index("49")' "$variants/esm/metadata.json" >/dev/null
+cmp "$system_ext/kvipShell.js" "$variants/legacy/kvipShell.js"
+cmp -n "$(stat -c %s "$variants/legacy/kvipShell.js")" "$variants/legacy/kvipShell.js" "$variants/esm/kvipShell.js"
+grep -q '^export default class' "$variants/esm/extension.js"
+grep -q '^function init()' "$system_ext/extension.js"
+test -s "$work/root/usr/share/dbus-1/interfaces/dk.kvip.KvipAI.Shell1.xml"
+echo "GNOME Shell extension: $(jq -r '."shell-version" | join(",")' "$system_ext/metadata.json") installed, esm for $(jq -r '."shell-version" | join(",")' "$variants/esm/metadata.json")"

@@ -6,6 +6,7 @@
 #include "settings/RowsAndColumns.hpp"
 
 #include <QFocusEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
@@ -418,6 +419,22 @@ TEST_F(LetterPermission, NoticeGoesAtTheNextRebuildOnceNoActionHasALetter) {
     EXPECT_NE(letterPermissionNotice(), nullptr);
     settings().render();
     EXPECT_EQ(letterPermissionNotice(), nullptr);
+}
+
+TEST_F(LetterPermission, WhereNothingCanBeAskedTheNoticeSaysWhereLettersWork) {
+    platform.keys.requestable = false; // GNOME on Wayland
+    store->setActions({action(Modifier::option), action(Modifier::command)});
+    settings().show();
+    QTest::keyClick(letterField(0), Qt::Key_A);
+    EXPECT_EQ(alertAfterEvents(), nullptr);
+    settings().render();
+    QWidget* notice = letterPermissionNotice();
+    ASSERT_NE(notice, nullptr);
+    auto* text = qobject_cast<QLabel*>(notice);
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->text().contains(QStringLiteral("X11-session"))) << text->text().toStdString();
+    EXPECT_TRUE(notice->findChildren<CallbackButton*>().isEmpty());
+    EXPECT_EQ(platform.keys.requests, 0);
 }
 
 TEST_F(ActionsTab, WithListenAccessNeitherNoticeNorPromptAppears) {

@@ -27,6 +27,11 @@ CommandLine trace(const char* file) {
     line.recordTrace = QString::fromUtf8(file);
     return line;
 }
+CommandLine installExtension() {
+    CommandLine line;
+    line.installGnomeExtension = true;
+    return line;
+}
 CommandLine missingFile() {
     CommandLine line;
     line.missingTraceFile = true;
@@ -51,6 +56,8 @@ TEST(CommandLine, RecognisesItsOptionsAndIgnoresTheRest) {
          trace("--settings")},
         {"trace without a file", {"--record-trace"}, missingFile()},
         {"trace with an empty =", {"--record-trace="}, missingFile()},
+        {"GNOME extension", {"--install-gnome-extension"}, installExtension()},
+        {"prefix of the extension option", {"--install-gnome"}, {}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CommandLine::parse(c.arguments), c.expected) << c.name;

@@ -16,6 +16,9 @@ public:
     virtual bool listenAccessGranted() const = 0;
     // Asks the user for access; true when it is granted.
     virtual bool requestListenAccess() = 0;
+    // Whether asking can ever grant access; false where the desktop offers no such permission
+    // (GNOME on Wayland lets no client read keys held for other windows).
+    virtual bool canRequestListenAccess() const { return true; }
     // The codes among `codes` whose keys are down now, read in one query of the key state.
     virtual std::unordered_set<std::uint16_t>
     keysDown(const std::vector<std::uint16_t>& codes) const = 0;

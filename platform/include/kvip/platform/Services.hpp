@@ -2,10 +2,12 @@
 
 #include "kvip/platform/Clock.hpp"
 #include "kvip/platform/Compositor.hpp"
+#include "kvip/platform/GlowOverlay.hpp"
 #include "kvip/platform/KeyState.hpp"
 #include "kvip/platform/KeyboardLayout.hpp"
 #include "kvip/platform/LoginItem.hpp"
 #include "kvip/platform/PointerEvents.hpp"
+#include "kvip/platform/StatusPanel.hpp"
 #include "kvip/platform/SystemLog.hpp"
 #include "kvip/platform/SystemTrayProbe.hpp"
 #include "kvip/platform/SystemVersion.hpp"
@@ -27,6 +29,10 @@ struct Services {
     SystemVersion* system = nullptr;
     Compositor* compositor = nullptr;
     SystemTrayProbe* trayProbe = nullptr;
+    // Where the desktop draws the glow and the status item itself (GNOME Shell); null where the
+    // program shows its own windows and a tray icon (X11).
+    GlowOverlay* glowOverlay = nullptr;
+    StatusPanel* statusPanel = nullptr;
 };
 
 } // namespace kvip

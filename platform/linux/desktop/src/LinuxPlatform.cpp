@@ -3,6 +3,7 @@
 #include "LinuxSystemVersion.hpp"
 #include "LinuxWorkspace.hpp"
 #include "MonotonicClock.hpp"
+#include "ProgramIdentity.hpp"
 #include "SyslogSystemLog.hpp"
 #include "X11Compositor.hpp"
 #include "XdgAutostartLoginItem.hpp"
@@ -14,25 +15,11 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <climits>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace kvip {
 
 namespace {
-
-constexpr const char* applicationID = "dk.kvip.KvipAI";
-constexpr const char* logIdentifier = "kvip-ai";
-constexpr const char* installedCommand = "kvip-ai"; // the program's name on PATH
-
-// The binary that start at login runs: this very program.
-std::string runningProgram() {
-    char path[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    return length > 0 ? std::string(path, static_cast<std::size_t>(length))
-                      : std::string(logIdentifier);
-}
 
 double pixelsPerPoint() {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -44,14 +31,15 @@ double pixelsPerPoint() {
 // Declared in the order they are made; each uses only those above it.
 struct LinuxPlatform::Parts {
     std::unique_ptr<x11::XConnection> x;
-    SyslogSystemLog log{logIdentifier};
+    SyslogSystemLog log{programLogIdentifier};
     MonotonicClock clock;
     LinuxSystemVersion system;
     x11::XInputPointerMonitors pointer{*x, pixelsPerPoint()};
     x11::XKeyState keys{*x};
     x11::XkbKeyboardLayout layout{*x};
     LinuxWorkspace workspace{*x, log};
-    XdgAutostartLoginItem loginItem{applicationID, "Kvip AI", installedCommand, runningProgram()};
+    XdgAutostartLoginItem loginItem{programApplicationID, "Kvip AI", programCommand,
+                                    runningProgram()};
     X11Compositor compositor{*x};
     X11SystemTrayProbe trayProbe{*x};
 

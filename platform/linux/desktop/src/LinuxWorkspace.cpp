@@ -1,12 +1,8 @@
 #include "LinuxWorkspace.hpp"
 
-#include "GioIcons.hpp"
 #include "StartupLaunchContext.hpp"
-#include "XdgPaths.hpp"
 #include "kvip/core/BundleID.hpp"
 
-#include <QCoreApplication>
-#include <QMetaObject>
 #include <map>
 
 namespace kvip {
@@ -15,25 +11,6 @@ namespace {
 
 PlatformError fromGError(const GError* error) {
     return PlatformError{g_quark_to_string(error->domain), error->code, error->message};
-}
-
-// Runs `work` on the main thread on a later turn of the event loop.
-void later(std::function<void()> work) {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
-}
-
-std::vector<DesktopApplication> shownApplications(const DesktopEntryIndex::Snapshot& snapshot) {
-    std::vector<DesktopApplication> applications;
-    for (const auto& entry : snapshot.entries)
-        if (entry->shown)
-            applications.push_back(DesktopApplication{entry->id, entry->name, entry->path});
-    return applications;
-}
-
-bool sameFile(const std::string& a, const std::string& b) {
-    glib::String first(g_canonicalize_filename(a.c_str(), nullptr));
-    glib::String second(g_canonicalize_filename(b.c_str(), nullptr));
-    return g_strcmp0(first.get(), second.get()) == 0;
 }
 
 // What one launch needs until GIO reports back.
@@ -71,20 +48,11 @@ void launchFinished(GObject* source, GAsyncResult* result, gpointer data) {
 } // namespace
 
 LinuxWorkspace::LinuxWorkspace(x11::XConnection& x, SystemLog& log)
-    : x_(x), log_(log), windows_(x),
-      entries_(
-          [report = boundTo(lifetime_, [this] { reportApplicationChanges(); })] { later(report); }),
-      ownership_(windows_, entries_, *launches_), active_(windows_),
+    : GioWorkspace(log), x_(x), windows_(x), ownership_(windows_, entries_, *launches_),
+      active_(windows_),
       launchFocus_(
           windows_, ownership_,
-          [this](const WindowFacts& window, std::uint32_t time) { activate(window, time); }),
-      wake_(log) {
-    icons::useFallbackThemeWhenBare();
-}
-
-RunningApplication LinuxWorkspace::record(const DesktopEntry& entry) const {
-    return RunningApplication{entry.id, entry.path, ActivationPolicy::regular, entry.name, false};
-}
+          [this](const WindowFacts& window, std::uint32_t time) { activate(window, time); }) {}
 
 std::optional<std::string>
 LinuxWorkspace::frontmostBundleID(const std::vector<std::string>& preferred) {
@@ -150,11 +118,6 @@ std::vector<RunningApplication> LinuxWorkspace::runningApplications(const std::s
     return copies;
 }
 
-std::optional<std::string> LinuxWorkspace::urlForApplication(const std::string& bundleID) {
-    const auto entry = entries_.entry(canonicalBundleID(bundleID));
-    return entry ? std::optional(entry->path) : std::nullopt;
-}
-
 std::optional<WindowFacts> LinuxWorkspace::windowToRaise(const std::string& id) {
     std::vector<WindowFacts> stack = windows_.facts(windows_.stackingOrder());
     std::optional<WindowFacts> best;
@@ -200,25 +163,15 @@ void LinuxWorkspace::activate(const WindowFacts& window, std::uint32_t time) {
 void LinuxWorkspace::openApplication(const std::string& location,
                                      const OpenConfiguration& configuration,
                                      OpenCompletion completion) {
-    auto entry = entries_.entryAt(location);
+    const auto entry = entryToOpen(location, completion);
     if (!entry) {
-        later([completion = std::move(completion), location] {
-            completion(std::nullopt,
-                       PlatformError{g_quark_to_string(G_IO_ERROR), G_IO_ERROR_NOT_FOUND,
-                                     location + ": no valid application entry"});
-        });
         return;
     }
-    if (entry->id.empty())
-        if (const auto id = xdg::desktopIDForPath(location))
-            if (const auto resolved = entries_.entry(*id);
-                resolved && sameFile(resolved->path, location))
-                entry = resolved;
     if (!configuration.createsNewApplicationInstance && !entry->id.empty()) {
         if (const auto window = windowToRaise(entry->id)) {
             if (configuration.activates)
                 activate(*window, x_.lastInputTime());
-            later([completion = std::move(completion), application = record(*entry)] {
+            onMainThreadLater([completion = std::move(completion), application = record(*entry)] {
                 completion(application, std::nullopt);
             });
             return;
@@ -239,90 +192,6 @@ void LinuxWorkspace::launch(const std::shared_ptr<const DesktopEntry>& entry,
     g_app_info_launch_uris_async(G_APP_INFO(entry->info.get()), nullptr, state->context.get(),
                                  nullptr, launchFinished, state);
     launchFocus_.launched(entry->id, inputTime);
-}
-
-QIcon LinuxWorkspace::iconForFile(const std::string& path) {
-    QIcon icon;
-    if (const auto entry = entries_.entryAt(path))
-        icon = icons::fromGIcon(g_app_info_get_icon(G_APP_INFO(entry->info.get())));
-    else
-        icon = icons::forFileType(path);
-    return icon.isNull() ? icons::genericApplication() : icon;
-}
-
-std::string LinuxWorkspace::displayName(const std::string& path) {
-    if (const auto entry = entries_.entryAt(path); entry && !entry->name.empty())
-        return entry->name;
-    glib::String name(g_filename_display_basename(path.c_str()));
-    return name.get();
-}
-
-void LinuxWorkspace::openURL(const std::string& url) {
-    // The asynchronous call reports "no handler" (and D-Bus failures) where others claim success.
-    struct Request {
-        std::string url;
-        SystemLog* log;
-    };
-    g_app_info_launch_default_for_uri_async(
-        url.c_str(), nullptr, nullptr,
-        [](GObject*, GAsyncResult* result, gpointer data) {
-            std::unique_ptr<Request> request(static_cast<Request*>(data));
-            GError* raw = nullptr;
-            if (!g_app_info_launch_default_for_uri_finish(result, &raw)) {
-                glib::Error error(raw);
-                request->log->log("Kvip AI: kunne ikke åbne " + request->url + ": " +
-                                  error->message);
-            }
-        },
-        new Request{url, &log_});
-}
-
-std::vector<DesktopApplication> LinuxWorkspace::installedApplications() {
-    return shownApplications(*entries_.rescan());
-}
-
-std::vector<DesktopApplication> LinuxWorkspace::knownApplications() {
-    return shownApplications(*entries_.snapshot());
-}
-
-std::optional<std::string> LinuxWorkspace::applicationIDForFile(const std::string& path) {
-    const auto id = xdg::desktopIDForPath(path);
-    if (!id)
-        return std::nullopt;
-    // Asked of GIO itself (not the snapshot): a file chosen just now must count.
-    glib::Object<GDesktopAppInfo> info(g_desktop_app_info_new((*id + ".desktop").c_str()));
-    if (!info || !sameFile(glib::text(g_desktop_app_info_get_filename(info.get())), path))
-        return std::nullopt;
-    return id;
-}
-
-ObserverToken LinuxWorkspace::observeWake(std::function<void()> handler) {
-    const std::uint64_t id = nextObserver_++;
-    wake_.add(id, std::move(handler));
-    return ObserverToken{id};
-}
-
-ObserverToken LinuxWorkspace::observeApplicationChanges(std::function<void()> handler) {
-    const std::uint64_t id = nextObserver_++;
-    applicationObservers_.emplace(id, std::move(handler));
-    return ObserverToken{id};
-}
-
-void LinuxWorkspace::removeObserver(ObserverToken token) {
-    wake_.remove(token.id);
-    applicationObservers_.erase(token.id);
-}
-
-void LinuxWorkspace::reportApplicationChanges() {
-    // A handler may end observations, its own included, while the report runs.
-    for (std::uint64_t id = 0;;) {
-        const auto next = applicationObservers_.upper_bound(id);
-        if (next == applicationObservers_.end())
-            return;
-        id = next->first;
-        const auto handler = next->second;
-        handler();
-    }
 }
 
 } // namespace kvip

@@ -116,6 +116,7 @@ class FakeKeyState : public KeyState {
 public:
     bool granted = true;
     bool grantOnRequest = false;
+    bool requestable = true;
     std::set<std::uint16_t> down;
     mutable int accessChecks = 0;
     mutable int queries = 0;
@@ -124,6 +125,7 @@ public:
 
     bool listenAccessGranted() const override;
     bool requestListenAccess() override;
+    bool canRequestListenAccess() const override { return requestable; }
     std::unordered_set<std::uint16_t>
     keysDown(const std::vector<std::uint16_t>& codes) const override;
 };
@@ -180,6 +182,45 @@ class FakeSystemTrayProbe : public SystemTrayProbe {
 public:
     bool present = false;
     bool embeddingTrayPresent() const override { return present; }
+};
+
+// The glow as a compositor draws it (GNOME Shell); not wired in by default.
+class FakeGlowOverlay : public GlowOverlay {
+public:
+    QImage image;
+    int diameter = 0;
+    int images = 0;
+    std::vector<bool> shows; // the breathing flag of each showing
+    int hides = 0;
+    bool shown = false;
+
+    void setImage(const QImage& newImage, int newDiameter) override {
+        image = newImage;
+        diameter = newDiameter;
+        ++images;
+    }
+    void show(bool breathing) override {
+        shows.push_back(breathing);
+        shown = true;
+    }
+    void hide() override {
+        ++hides;
+        shown = false;
+    }
+};
+
+// A status item the desktop's panel draws; not wired in by default.
+class FakeStatusPanel : public StatusPanel {
+public:
+    QImage icon;
+    std::vector<StatusPanelRow> menu;
+    int menus = 0;
+
+    void setIcon(const QImage& image) override { icon = image; }
+    void setMenu(const std::vector<StatusPanelRow>& rows) override {
+        menu = rows;
+        ++menus;
+    }
 };
 
 // One of each fake, wired into a Services record.

@@ -1,0 +1,133 @@
+// kvip-gnome-shell-bench: what motion costs GNOME Shell, run inside the GNOME fixture (with its
+// unsafe mode, for the frame counter). With --listen it asks the extension for samples as the
+// program does and counts what arrives; without, it only injects.
+//
+//   kvip-gnome-shell-bench [--listen] [--rounds N]
+// Prints one line per measurement: rate, events, the shell's CPU per event (all its threads,
+// from /proc/<pid>/stat), frames drawn, signals and samples received; then the still pointer's
+// 10 s: the shell's context switches, and signals received.
+
+#include "ProcessStats.hpp"
+#include "RemoteDesktopDriver.hpp"
+#include "ShellBus.hpp"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <thread>
+
+namespace {
+
+using kvip::gnome::testing::ShellBus;
+using kvip::testing::RemoteDesktopDriver;
+
+// Frames the stage has drawn, counted inside the shell.
+long frames(ShellBus& bus) {
+    const auto value = bus.eval("global._kvipBenchFrames || 0");
+    return value ? std::stol(*value) : -1;
+}
+
+struct Result {
+    double cpuPerEventUs = 0;
+    long events = 0, frames = 0, signalCount = 0, samples = 0;
+};
+
+Result measure(RemoteDesktopDriver& input, ShellBus& bus, qint64 shellPid, double rate,
+               double seconds, std::mt19937& random) {
+    input.moveTo(640, 400);
+    input.sync();
+    bus.clearSignals();
+    const long framesBefore = frames(bus);
+    const auto before = kvip::e2e::processStats(shellPid);
+    long events = 0;
+    while (events < long(rate * seconds)) {
+        const auto steps = kvip::e2e::wave(kvip::e2e::humanShake(rate), random);
+        input.play(steps);
+        events += long(steps.size());
+        bus.drain();
+        // Back to the middle, so that no stroke is clamped at an edge.
+        input.moveTo(640, 400);
+        events += 2;
+    }
+    input.sync();
+    // Whatever the shell still has queued is part of the cost.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    bus.drain();
+    const auto after = kvip::e2e::processStats(shellPid);
+    Result result;
+    result.events = events;
+    result.cpuPerEventUs = (after->cpuSeconds - before->cpuSeconds) * 1e6 / double(events);
+    result.frames = frames(bus) - framesBefore;
+    const auto batches = bus.sampleBatches();
+    result.signalCount = long(batches.size());
+    for (const auto& batch : batches)
+        result.samples += long(batch.size());
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const bool listen = args.contains(QStringLiteral("--listen"));
+    const int roundsAt = int(args.indexOf(QStringLiteral("--rounds")));
+    const int rounds = roundsAt > 0 ? args.value(roundsAt + 1).toInt() : 3;
+    const char* pidText = std::getenv("KVIP_GNOME_SHELL_PID");
+    if (!pidText) {
+        std::fprintf(stderr, "kvip-gnome-shell-bench: run it in the GNOME fixture\n");
+        return 2;
+    }
+    const qint64 shellPid = std::atoll(pidText);
+    std::string error;
+    auto input = RemoteDesktopDriver::open(&error);
+    if (!input) {
+        std::fprintf(stderr, "kvip-gnome-shell-bench: %s\n", error.c_str());
+        return 1;
+    }
+    ShellBus bus;
+    if (!bus.eval("global._kvipBenchFrames = 0; global.stage.connect('after-paint', () => "
+                  "global._kvipBenchFrames++); true")) {
+        std::fprintf(stderr, "kvip-gnome-shell-bench: the fixture's unsafe mode is needed\n");
+        return 1;
+    }
+    if (listen) {
+        if (!bus.call("Subscribe").ok() || !bus.call("StartPointerSamples").ok()) {
+            std::fprintf(stderr, "kvip-gnome-shell-bench: the extension refused the samples\n");
+            return 1;
+        }
+    }
+    std::mt19937 random(20261218);
+    const char* mode = listen ? "listening" : "no-extension";
+    // A first wave warms the shell's caches; it is not counted.
+    measure(*input, bus, shellPid, 125, 1, random);
+    for (int round = 0; round < rounds; ++round) {
+        for (const double rate : {125.0, 1000.0}) {
+            const Result r = measure(*input, bus, shellPid, rate, rate > 500 ? 5 : 16, random);
+            std::printf(
+                "motion mode=%s rate=%.0f events=%ld cpu_us_per_event=%.1f frames=%ld signals=%ld "
+                "samples=%ld\n",
+                mode, rate, r.events, r.cpuPerEventUs, r.frames, r.signalCount, r.samples);
+            std::fflush(stdout);
+        }
+    }
+    // The pointer still for 10 s.
+    input->sync();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    bus.clearSignals();
+    const auto before = kvip::e2e::processStats(shellPid);
+    const long framesBefore = frames(bus);
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    bus.drain();
+    const auto after = kvip::e2e::processStats(shellPid);
+    std::printf("still mode=%s seconds=10 shell_context_switches=%lld shell_cpu_ms=%.0f frames=%ld "
+                "signals=%zu\n",
+                mode, after->contextSwitches - before->contextSwitches,
+                (after->cpuSeconds - before->cpuSeconds) * 1000, frames(bus) - framesBefore,
+                bus.sampleBatches().size());
+    return 0;
+}

@@ -1,0 +1,3 @@
+
+// Appended for the ES-module variant.
+export {createKvipShell};

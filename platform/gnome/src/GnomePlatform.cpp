@@ -1,0 +1,60 @@
+#include "kvip/gnome/GnomePlatform.hpp"
+
+#include "GnomeKeyboardLayout.hpp"
+#include "GnomeServices.hpp"
+#include "LinuxSystemVersion.hpp"
+#include "MonotonicClock.hpp"
+#include "ProgramIdentity.hpp"
+#include "ShellGlowOverlay.hpp"
+#include "ShellPointerMonitors.hpp"
+#include "ShellStatusPanel.hpp"
+#include "ShellWorkspace.hpp"
+#include "SyslogSystemLog.hpp"
+#include "XdgAutostartLoginItem.hpp"
+#include "kvip/gnome/ShellConnection.hpp"
+
+namespace kvip {
+
+bool waylandSession() {
+    const QByteArray type = qgetenv("XDG_SESSION_TYPE");
+    if (!type.isEmpty())
+        return type == "wayland";
+    return !qgetenv("WAYLAND_DISPLAY").isEmpty();
+}
+
+bool GnomePlatform::extensionPresent() {
+    return gnome::shellExtensionPresent();
+}
+
+// Declared in the order they are made; each uses only those above it.
+struct GnomePlatform::Parts {
+    SyslogSystemLog log{programLogIdentifier};
+    gnome::ShellConnection shell{log};
+    MonotonicClock clock;
+    LinuxSystemVersion system;
+    gnome::ShellPointerMonitors pointer{shell};
+    gnome::NoKeyState keys;
+    gnome::GnomeKeyboardLayout layout;
+    gnome::ShellWorkspace workspace{shell, log};
+    XdgAutostartLoginItem loginItem{programApplicationID, "Kvip AI", programCommand,
+                                    runningProgram()};
+    gnome::ShellCompositor compositor;
+    gnome::NoEmbeddingTray trayProbe;
+    gnome::ShellGlowOverlay glow{shell};
+    gnome::ShellStatusPanel panel{shell};
+};
+
+GnomePlatform::GnomePlatform() : parts_(std::make_unique<Parts>()) {}
+
+GnomePlatform::~GnomePlatform() = default;
+
+Services GnomePlatform::services() const {
+    Parts& p = *parts_;
+    Services services{&p.workspace, &p.pointer, &p.keys,   &p.layout,     &p.loginItem,
+                      &p.log,       &p.clock,   &p.system, &p.compositor, &p.trayProbe};
+    services.glowOverlay = &p.glow;
+    services.statusPanel = &p.panel;
+    return services;
+}
+
+} // namespace kvip

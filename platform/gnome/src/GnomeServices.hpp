@@ -1,0 +1,36 @@
+#pragma once
+
+// The small services that on GNOME under Wayland have one fixed answer.
+
+#include "kvip/platform/Compositor.hpp"
+#include "kvip/platform/KeyState.hpp"
+#include "kvip/platform/SystemTrayProbe.hpp"
+
+namespace kvip::gnome {
+
+// A Wayland client cannot read which keys are down outside its own focused windows, and the
+// shell offers no way either: the program is never granted it, so letter variants of actions
+// need an X11 session.
+class NoKeyState : public KeyState {
+public:
+    bool listenAccessGranted() const override { return false; }
+    bool requestListenAccess() override { return false; }
+    bool canRequestListenAccess() const override { return false; }
+    std::unordered_set<std::uint16_t> keysDown(const std::vector<std::uint16_t>&) const override {
+        return {};
+    }
+};
+
+// GNOME Shell always composites.
+class ShellCompositor : public Compositor {
+public:
+    bool isActive() const override { return true; }
+};
+
+// GNOME has no tray that embeds icons; the extension's panel button stands in for one.
+class NoEmbeddingTray : public SystemTrayProbe {
+public:
+    bool embeddingTrayPresent() const override { return false; }
+};
+
+} // namespace kvip::gnome

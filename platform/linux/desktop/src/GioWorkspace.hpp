@@ -1,0 +1,62 @@
+#pragma once
+
+#include "DesktopEntryIndex.hpp"
+#include "LogindWakeMonitor.hpp"
+#include "ReduceMotionSetting.hpp"
+#include "kvip/platform/SystemLog.hpp"
+#include "kvip/core/Lifetime.hpp"
+#include "kvip/platform/Workspace.hpp"
+
+#include <cstdint>
+#include <map>
+
+namespace kvip {
+
+// What every Linux desktop shares: installed applications, their icons and names through GIO's
+// desktop entries, URLs opened by their handlers, wake from sleep through logind and the
+// reduce-motion setting. The windows of running applications are the desktop's own: each
+// backend adds them. Main thread only, except installedApplications().
+class GioWorkspace : public Workspace {
+public:
+    explicit GioWorkspace(SystemLog& log);
+
+    std::optional<std::string> urlForApplication(const std::string& bundleID) override;
+    QIcon iconForFile(const std::string& path) override;
+    std::string displayName(const std::string& path) override;
+    void openURL(const std::string& url) override;
+    std::vector<DesktopApplication> installedApplications() override;
+    std::vector<DesktopApplication> knownApplications() override;
+    std::optional<std::string> applicationIDForFile(const std::string& path) override;
+    ObserverToken observeWake(std::function<void()> handler) override;
+    ObserverToken observeApplicationChanges(std::function<void()> handler) override;
+    void removeObserver(ObserverToken token) override;
+    bool reduceMotion() override { return motion_.reduceMotion(); }
+
+protected:
+    // The record of a running copy of an installed application.
+    static RunningApplication record(const DesktopEntry& entry);
+    // The entry to open at `location`; an entry read from a file outside the lookup folders gets
+    // the ID of the entry GIO resolves to the same file. When it is no valid application entry:
+    // null, and `completion` gets that error on a later turn of the event loop.
+    std::shared_ptr<const DesktopEntry> entryToOpen(const std::string& location,
+                                                    OpenCompletion& completion);
+
+    SystemLog& log_;
+    // Ends the index's change reports that are still on their way to the main thread.
+    Lifetime lifetime_;
+    DesktopEntryIndex entries_;
+
+private:
+    // Runs every observer of application changes, on the main thread.
+    void reportApplicationChanges();
+
+    std::uint64_t nextObserver_ = 1;
+    std::map<std::uint64_t, std::function<void()>> applicationObservers_;
+    LogindWakeMonitor wake_;
+    ReduceMotionSetting motion_;
+};
+
+// Runs `work` on the main thread on a later turn of the event loop.
+void onMainThreadLater(std::function<void()> work);
+
+} // namespace kvip
