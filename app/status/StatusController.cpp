@@ -38,11 +38,10 @@ StatusController::StatusController(AppStore& store, AppCatalog& catalog, Workspa
     qApp->installEventFilter(this);
 
     if (panel_) {
-        panel_->onActivated = boundTo(
-            this, [this](const std::string& id) {
-                if (shown_)
-                    activatePanelRow(id, *shown_, commands());
-            });
+        panel_->onActivated = boundTo(this, [this](const std::string& id) {
+            if (shown_)
+                activatePanelRow(id, *shown_, commands());
+        });
     } else {
         host_ = new TrayHost(&log, trayProbe, trayGracePeriod, this);
         host_->onReady = [this] { makeTrayIcon(); };

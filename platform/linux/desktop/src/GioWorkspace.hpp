@@ -3,8 +3,8 @@
 #include "DesktopEntryIndex.hpp"
 #include "LogindWakeMonitor.hpp"
 #include "ReduceMotionSetting.hpp"
-#include "kvip/platform/SystemLog.hpp"
 #include "kvip/core/Lifetime.hpp"
+#include "kvip/platform/SystemLog.hpp"
 #include "kvip/platform/Workspace.hpp"
 
 #include <cstdint>

@@ -50,9 +50,9 @@ void launchFinished(GObject* source, GAsyncResult* result, gpointer data) {
 LinuxWorkspace::LinuxWorkspace(x11::XConnection& x, SystemLog& log)
     : GioWorkspace(log), x_(x), windows_(x), ownership_(windows_, entries_, *launches_),
       active_(windows_),
-      launchFocus_(
-          windows_, ownership_,
-          [this](const WindowFacts& window, std::uint32_t time) { activate(window, time); }) {}
+      launchFocus_(windows_, ownership_, [this](const WindowFacts& window, std::uint32_t time) {
+          activate(window, time);
+      }) {}
 
 std::optional<std::string>
 LinuxWorkspace::frontmostBundleID(const std::vector<std::string>& preferred) {
