@@ -20,7 +20,8 @@ packages=(
   gsettings-desktop-schemas
   # GNOME under Wayland: the headless shell, its extension's script engine, Wayland test clients,
   # Qt's Wayland platform for the program's windows
-  gnome-shell xwayland gjs libglib2.0-bin gtk-4-examples foot qt6-wayland
+  gnome-shell xwayland gjs libglib2.0-bin dconf-service dconf-gsettings-backend gtk-4-examples foot
+  qt6-wayland
   # packaging checks
   desktop-file-utils appstream dpkg-dev file
 )

@@ -407,6 +407,13 @@ TEST(ExtensionOnShell, ThePanelMenuShowsTheRowsAndReportsTheChoice) {
 
     // Chosen as a user does: a click on the button, then on the row.
     clickOn(program, "b");
+    // The menu slides in: a row hovered on its way may have moved on by the release.
+    ASSERT_TRUE(program.waitUntil([&] {
+        return program.eval("(() => { const m = imports.ui.main.panel.statusArea['kvip-ai'].menu; "
+                            "return m.isOpen"
+                            " && m.actor.opacity === 255 && !m.actor.get_transition('opacity')"
+                            " && !m.actor.get_transition('translation-y'); })()") == "true";
+    })) << "the menu did not open";
     clickOn(program, "b.menu._getMenuItems()[5]");
     EXPECT_TRUE(program.waitUntil([&] { return !program.menuActivations().empty(); }));
     EXPECT_EQ(program.menuActivations(), std::vector<std::string>{"quit"});
