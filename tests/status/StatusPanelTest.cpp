@@ -2,7 +2,7 @@
 // commands as the tray menu, and an icon that stays legible on the dark top bar.
 
 #include "IconContrast.hpp"
-#include "kvip/fakes/FakePlatform.hpp"
+#include "kvip/testsupport/StoreOverFakes.hpp"
 #include "status/StatusController.hpp"
 
 #include <QTest>
@@ -15,7 +15,7 @@ namespace {
 constexpr char claudeID[] = "org.example.Claude";
 constexpr char claudeEntry[] = "/usr/share/applications/org.example.Claude.desktop";
 
-class StatusPanelTest : public ::testing::Test {
+class StatusPanelTest : public ::testing::Test, protected kvip::testing::StoreOverFakes {
 protected:
     StatusPanelTest() {
         platform.workspace.locations[claudeID] = claudeEntry;
@@ -53,10 +53,7 @@ protected:
         return lines;
     }
 
-    fakes::FakePlatform platform;
     fakes::FakeStatusPanel panel;
-    fakes::InMemoryDefaults defaults;
-    AppStore store{defaults, platform.workspace, platform.loginItem};
     AppCatalog catalog{platform.workspace};
     std::unique_ptr<StatusController> controller;
     int settingsShown = 0;
