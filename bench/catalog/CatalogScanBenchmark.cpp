@@ -3,11 +3,10 @@
 // adds the backend's entry records, the visibility rules, names and sorting; the goal is at most
 // 1.1 times GIO's listing.
 
+#include "GeneratedEntries.hpp"
 #include "catalog/AppCatalog.hpp"
 #include "kvip/linux/GioBenchmarkListing.hpp"
-#include "kvip/linux/LinuxPlatform.hpp"
 
-#include <QApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -107,21 +106,13 @@ double timeCatalogue(kvip::AppCatalog& catalog) {
 
 int main(int argc, char** argv) {
     QTemporaryDir root;
-    if (!root.isValid() || !writeEntries(root.filePath(QStringLiteral("data/applications"))) ||
-        !QDir().mkpath(root.filePath(QStringLiteral("system")))) {
+    if (!root.isValid() || !writeEntries(kvip::bench::entriesFolder(root))) {
         std::fprintf(stderr, "cannot write the desktop entries\n");
         return 1;
     }
-    // Only the generated entries; GLib reads these once, before its first use.
-    qputenv("XDG_DATA_HOME", root.filePath(QStringLiteral("data")).toUtf8());
-    qputenv("XDG_DATA_DIRS", root.filePath(QStringLiteral("system")).toUtf8());
-    kvip::initializeLinuxBackend();
-
-    QApplication app(argc, argv);
-    std::string error;
-    auto platform = kvip::LinuxPlatform::create(&error);
+    const kvip::bench::GeneratedDesktop desktop(root, argc, argv);
+    auto* platform = desktop.platform();
     if (!platform) {
-        std::fprintf(stderr, "no Linux platform: %s\n", error.c_str());
         return 1;
     }
     kvip::AppCatalog catalog(*platform->services().workspace);

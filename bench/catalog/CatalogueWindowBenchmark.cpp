@@ -9,13 +9,12 @@
 // Run inside the desktop fixture:
 //   tests/fixture/desktop-session.sh -- <build>/bench/catalog/kvip-bench-catalogue-window 5000
 
+#include "GeneratedEntries.hpp"
 #include "catalog/AppCatalog.hpp"
 #include "kvip/fakes/FakePlatform.hpp"
-#include "kvip/linux/LinuxPlatform.hpp"
 #include "settings/SettingsController.hpp"
 #include "store/AppStore.hpp"
 
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -123,25 +122,17 @@ QString latency(qint64 ms) {
 int main(int argc, char** argv) {
     const int entryCount = argc > 1 ? std::atoi(argv[1]) : 2000;
     QTemporaryDir root;
-    applications = root.filePath(QStringLiteral("data/applications"));
-    if (!root.isValid() || !QDir().mkpath(applications) ||
-        !QDir().mkpath(root.filePath(QStringLiteral("system")))) {
+    applications = kvip::bench::entriesFolder(root);
+    if (!root.isValid() || !QDir().mkpath(applications)) {
         std::fprintf(stderr, "cannot make the folders\n");
         return 1;
     }
     for (int i = 0; i < entryCount; ++i) {
         writeEntry(entryID(i), QStringLiteral("Entry %1").arg(i));
     }
-    // Only the generated entries; GLib reads these once, before its first use.
-    qputenv("XDG_DATA_HOME", root.filePath(QStringLiteral("data")).toUtf8());
-    qputenv("XDG_DATA_DIRS", root.filePath(QStringLiteral("system")).toUtf8());
-    kvip::initializeLinuxBackend();
-
-    QApplication app(argc, argv);
-    std::string error;
-    auto platform = kvip::LinuxPlatform::create(&error);
+    const kvip::bench::GeneratedDesktop desktop(root, argc, argv);
+    auto* platform = desktop.platform();
     if (!platform) {
-        std::fprintf(stderr, "no Linux platform: %s\n", error.c_str());
         return 1;
     }
     const kvip::Services services = platform->services();

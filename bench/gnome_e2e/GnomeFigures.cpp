@@ -9,7 +9,7 @@
 #include "ProcessStats.hpp"
 #include "RemoteDesktopDriver.hpp"
 #include "Session.hpp"
-#include "ShellBus.hpp"
+#include "ShellEvalJson.hpp"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 using namespace kvip::e2e;
+using kvip::gnome::testing::evalJson;
 using kvip::gnome::testing::ShellBus;
 using kvip::testing::RemoteDesktopDriver;
 
@@ -26,14 +27,6 @@ namespace {
 
 constexpr int runs = 15;
 constexpr int originX = 640, originY = 400;
-
-std::optional<nlohmann::json> eval(ShellBus& bus, const std::string& script) {
-    const auto text = bus.eval(script);
-    if (!text)
-        return std::nullopt;
-    auto value = nlohmann::json::parse(*text, nullptr, false);
-    return value.is_discarded() ? std::nullopt : std::optional(value);
-}
 
 void pause(int ms) {
     QThread::msleep(static_cast<unsigned long>(ms));
@@ -48,7 +41,7 @@ const char* focusRecorder =
 
 // The first time after `afterNs` that `app` got the focus, in ns.
 std::optional<std::int64_t> focusedAt(ShellBus& bus, const std::string& app, std::int64_t afterNs) {
-    const auto changes = eval(bus, "global._kvipFocus");
+    const auto changes = evalJson(bus, "global._kvipFocus");
     if (!changes || !changes->is_array())
         return std::nullopt;
     for (const auto& change : *changes) {
@@ -60,14 +53,14 @@ std::optional<std::int64_t> focusedAt(ShellBus& bus, const std::string& app, std
 }
 
 std::string lastFocused(ShellBus& bus) {
-    const auto changes = eval(bus, "global._kvipFocus");
+    const auto changes = evalJson(bus, "global._kvipFocus");
     return changes && changes->is_array() && !changes->empty()
                ? changes->back()[0].get<std::string>()
                : std::string();
 }
 
 bool focus(ShellBus& bus, const std::string& app) {
-    const auto done = eval(
+    const auto done = evalJson(
         bus, "(() => { const {Shell} = imports.gi; const t = Shell.WindowTracker.get_default();"
              " const w = global.get_window_actors().map(a => a.meta_window).find(w => "
              "t.get_window_app(w).get_id() === " +
@@ -99,7 +92,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::mt19937 random(7);
-    eval(bus, focusRecorder);
+    evalJson(bus, focusRecorder);
     QProcess terminal;
     terminal.start(QStringLiteral("foot"), {});
 

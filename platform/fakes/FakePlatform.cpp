@@ -76,30 +76,37 @@ std::optional<std::string> FakeWorkspace::applicationIDForFile(const std::string
     return std::nullopt;
 }
 
-ObserverToken FakeWorkspace::observeWake(std::function<void()> handler) {
+ObserverToken FakeWorkspace::addObserver(Observers& observers, std::function<void()> handler) {
     auto id = nextObserver_++;
-    wakeObservers.emplace(id, std::move(handler));
+    observers.emplace(id, std::move(handler));
     return ObserverToken{id};
+}
+
+namespace {
+
+// From a copy: an observer may remove itself, or another, while it runs.
+void notifyEach(FakeWorkspace::Observers observers) {
+    for (auto& [id, handler] : observers) {
+        handler();
+    }
+}
+
+} // namespace
+
+ObserverToken FakeWorkspace::observeWake(std::function<void()> handler) {
+    return addObserver(wakeObservers, std::move(handler));
 }
 
 void FakeWorkspace::wake() {
-    auto observers = wakeObservers;
-    for (auto& [id, handler] : observers) {
-        handler();
-    }
+    notifyEach(wakeObservers);
 }
 
 ObserverToken FakeWorkspace::observeApplicationChanges(std::function<void()> handler) {
-    auto id = nextObserver_++;
-    applicationObservers.emplace(id, std::move(handler));
-    return ObserverToken{id};
+    return addObserver(applicationObservers, std::move(handler));
 }
 
 void FakeWorkspace::applicationsChanged() {
-    auto observers = applicationObservers;
-    for (auto& [id, handler] : observers) {
-        handler();
-    }
+    notifyEach(applicationObservers);
 }
 
 std::optional<MonitorToken> FakePointerMonitors::addGlobalMonitor(std::uint64_t mask,

@@ -1,9 +1,9 @@
 #include "catalog/AppCatalog.hpp"
 
+#include "EnglishLocale.hpp"
 #include "kvip/fakes/FakePlatform.hpp"
 #include "kvip/testsupport/Wait.hpp"
 
-#include <QLocale>
 #include <QTest>
 #include <QThreadPool>
 #include <condition_variable>
@@ -58,7 +58,6 @@ private:
 class AppCatalogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         catalog = std::make_unique<AppCatalog>(workspace);
         catalog->onRefresh = [this] {
             ++refreshes;
@@ -68,7 +67,6 @@ protected:
     void TearDown() override {
         workspace.release();
         QThreadPool::globalInstance()->waitForDone();
-        QLocale::setDefault(QLocale::system());
     }
     // Runs a scan to its end.
     void scan() {
@@ -77,6 +75,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return refreshes > before; }, 10000));
     }
 
+    testing::EnglishLocale locale;
     fakes::FakePlatform platform;
     HeldWorkspace workspace;
     std::unique_ptr<AppCatalog> catalog;

@@ -1,6 +1,7 @@
 // The catalogue on the real Linux backend: desktop entries generated in private XDG folders,
 // read through GIO. Runs inside the desktop fixture (the backend needs an X display).
 
+#include "EnglishLocale.hpp"
 #include "catalog/AppCatalog.hpp"
 #include "kvip/linux/LinuxPlatform.hpp"
 #include "kvip/testsupport/TestMain.hpp"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QLocale>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -75,12 +75,12 @@ protected:
         platform = nullptr;
     }
     void SetUp() override {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         catalog = std::make_unique<AppCatalog>(*platform->services().workspace);
         catalog->onRefresh = [this] { ++refreshes; };
     }
 
     static LinuxPlatform* platform;
+    testing::EnglishLocale locale;
     std::unique_ptr<AppCatalog> catalog;
     int refreshes = 0;
 };

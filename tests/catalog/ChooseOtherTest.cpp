@@ -1,3 +1,4 @@
+#include "EnglishLocale.hpp"
 #include "catalog/AppCatalog.hpp"
 #include "kvip/fakes/FakePlatform.hpp"
 #include "kvip/testsupport/Wait.hpp"
@@ -5,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QLocale>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,13 +20,11 @@ namespace {
 class ChooseOtherTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         ASSERT_TRUE(folder.isValid());
         catalog = std::make_unique<AppCatalog>(platform.workspace);
         catalog->onRefresh = [this] { ++refreshes; };
         window.show();
     }
-    void TearDown() override { QLocale::setDefault(QLocale::system()); }
 
     std::string entryFile(const QString& name) {
         const auto path = folder.filePath(name);
@@ -49,6 +47,7 @@ protected:
     }
     QMessageBox* alert() { return window.findChild<QMessageBox*>(); }
 
+    testing::EnglishLocale locale;
     QTemporaryDir folder;
     fakes::FakePlatform platform;
     std::unique_ptr<AppCatalog> catalog;

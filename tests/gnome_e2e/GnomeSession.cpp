@@ -1,6 +1,7 @@
 #include "GnomeSession.hpp"
 
 #include "Gesture.hpp"
+#include "ShellEvalJson.hpp"
 
 #include <QProcess>
 #include <QThread>
@@ -11,13 +12,7 @@ namespace kvip::e2e::gnome {
 
 namespace {
 
-std::optional<nlohmann::json> evalJson(ShellBus& bus, const std::string& script) {
-    const auto text = bus.eval(script);
-    if (!text)
-        return std::nullopt;
-    auto value = nlohmann::json::parse(*text, nullptr, false);
-    return value.is_discarded() ? std::nullopt : std::optional(value);
-}
+using kvip::gnome::testing::evalJson;
 
 QStringList strings(const std::optional<nlohmann::json>& value) {
     QStringList list;

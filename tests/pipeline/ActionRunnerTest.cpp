@@ -2,6 +2,7 @@
 
 #include "PipelineFixture.hpp"
 #include "kvip/platform/ModifierFlags.hpp"
+#include "kvip/testsupport/StoreOverFakes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ ShakeAction action(Modifier modifier, std::optional<std::uint16_t> keyCode,
     return ShakeAction{modifier, keyCode, std::move(id)};
 }
 
-class ActionRunnerTest : public ::testing::Test {
+class ActionRunnerTest : public ::testing::Test, protected testing::StoreOverFakes {
 protected:
     ActionRunnerTest() {
         for (const char* id :
@@ -36,9 +37,6 @@ protected:
         return ids;
     }
 
-    fakes::FakePlatform platform;
-    fakes::InMemoryDefaults defaults;
-    AppStore store{defaults, platform.workspace, platform.loginItem};
     ActionRunner runner{store, platform.workspace, platform.keys, platform.log};
 };
 

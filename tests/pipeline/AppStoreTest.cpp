@@ -3,6 +3,7 @@
 #include "PipelineFixture.hpp"
 #include "kvip/core/ShakeEngine.hpp"
 #include "kvip/platform/JsonFileDefaults.hpp"
+#include "kvip/testsupport/StoreOverFakes.hpp"
 
 #include <QDir>
 #include <QFile>
@@ -21,18 +22,16 @@ const std::vector<ShakeAction> uninstalledDefaults{{Modifier::none, std::nullopt
                                                    {Modifier::option, std::nullopt, std::nullopt},
                                                    {Modifier::command, std::nullopt, std::nullopt}};
 
-class AppStoreTest : public ::testing::Test {
+class AppStoreTest : public ::testing::Test, protected testing::FakePlatformWithDefaults {
 protected:
     std::unique_ptr<AppStore> makeStore() {
-        auto store = std::make_unique<AppStore>(defaults, platform.workspace, platform.loginItem);
+        auto store = newStore();
         store->onChange = [this] { ++changes; };
         return store;
     }
 
     std::vector<std::string> storedKeys() const { return defaults.storedKeys(); }
 
-    fakes::FakePlatform platform;
-    fakes::InMemoryDefaults defaults;
     int changes = 0;
 };
 

@@ -5,7 +5,7 @@
 
 #include "catalog/AppCatalog.hpp"
 #include "controls/CallbackPopup.hpp"
-#include "kvip/fakes/FakePlatform.hpp"
+#include "kvip/testsupport/StoreOverFakes.hpp"
 #include "kvip/testsupport/Wait.hpp"
 #include "settings/ApplicationPopup.hpp"
 #include "settings/SettingsController.hpp"
@@ -65,10 +65,10 @@ inline RunningApplication runningApp(const std::string& bundleID, const std::str
                               ActivationPolicy::regular, name, false};
 }
 
-class SettingsTest : public ::testing::Test {
+class SettingsTest : public ::testing::Test, protected FakePlatformWithDefaults {
 protected:
     SettingsTest() {
-        store = std::make_unique<AppStore>(defaults, platform.workspace, platform.loginItem);
+        store = newStore();
         store->setActions({});
         store->onChange = [this] {
             ++changes;
@@ -108,8 +108,6 @@ protected:
         return settings().window()->findChild<T*>(QString::fromLatin1(objectName));
     }
 
-    fakes::FakePlatform platform;
-    fakes::InMemoryDefaults defaults;
     std::unique_ptr<AppStore> store;
     std::unique_ptr<AppCatalog> catalog;
     std::unique_ptr<SettingsController> controller;

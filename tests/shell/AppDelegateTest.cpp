@@ -1,6 +1,6 @@
 #include "shell/AppDelegate.hpp"
 
-#include "kvip/fakes/FakePlatform.hpp"
+#include "kvip/testsupport/StoreOverFakes.hpp"
 
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -16,9 +16,7 @@ namespace {
 const std::string chatID = "org.example.Chat";
 
 // A program start on fake services over an in-memory domain.
-struct Launch {
-    kvip::fakes::FakePlatform platform;
-    kvip::fakes::InMemoryDefaults defaults;
+struct Launch : kvip::testing::FakePlatformWithDefaults {
     std::unique_ptr<AppDelegate> delegate;
 
     // A copy that has run before, unless `firstRun`.

@@ -1,5 +1,6 @@
 #include "status/StatusController.hpp"
 
+#include "InstalledClaude.hpp"
 #include "StatusProgram.hpp"
 #include "controls/CallbackSwitch.hpp"
 #include "controls/DashedAppIcon.hpp"
@@ -23,14 +24,13 @@ using namespace kvip;
 
 namespace {
 
-constexpr char claudeID[] = "org.example.Claude";
-constexpr char claudeEntry[] = "/usr/share/applications/org.example.Claude.desktop";
+using kvip::testing::claudeEntry;
+using kvip::testing::claudeID;
 
 class StatusControllerTest : public ::testing::Test, protected kvip::testing::StatusProgram {
 protected:
     StatusControllerTest() {
-        platform.workspace.locations[claudeID] = claudeEntry;
-        platform.workspace.displayNames[claudeEntry] = "Claude";
+        kvip::testing::installClaude(platform.workspace);
         store.onChange = [this] { controller.update(); }; // as the shell does
     }
 

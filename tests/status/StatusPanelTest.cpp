@@ -2,7 +2,8 @@
 // commands as the tray menu, and an icon that stays legible on the dark top bar.
 
 #include "IconContrast.hpp"
-#include "kvip/fakes/FakePlatform.hpp"
+#include "InstalledClaude.hpp"
+#include "kvip/testsupport/StoreOverFakes.hpp"
 #include "status/StatusController.hpp"
 
 #include <QTest>
@@ -12,14 +13,13 @@ using namespace kvip;
 
 namespace {
 
-constexpr char claudeID[] = "org.example.Claude";
-constexpr char claudeEntry[] = "/usr/share/applications/org.example.Claude.desktop";
+using kvip::testing::claudeEntry;
+using kvip::testing::claudeID;
 
-class StatusPanelTest : public ::testing::Test {
+class StatusPanelTest : public ::testing::Test, protected kvip::testing::StoreOverFakes {
 protected:
     StatusPanelTest() {
-        platform.workspace.locations[claudeID] = claudeEntry;
-        platform.workspace.displayNames[claudeEntry] = "Claude";
+        kvip::testing::installClaude(platform.workspace);
         store.setActions({ShakeAction{ShakeAction::Modifier::option, std::nullopt, claudeID},
                           ShakeAction{ShakeAction::Modifier::none, std::nullopt, std::nullopt}});
         store.onChange = [this] { controller->update(); }; // as the shell does
@@ -53,10 +53,7 @@ protected:
         return lines;
     }
 
-    fakes::FakePlatform platform;
     fakes::FakeStatusPanel panel;
-    fakes::InMemoryDefaults defaults;
-    AppStore store{defaults, platform.workspace, platform.loginItem};
     AppCatalog catalog{platform.workspace};
     std::unique_ptr<StatusController> controller;
     int settingsShown = 0;

@@ -1,19 +1,16 @@
 #pragma once
 
-#include "kvip/fakes/FakePlatform.hpp"
+#include "kvip/testsupport/StoreOverFakes.hpp"
 #include "status/StatusController.hpp"
 
 namespace kvip::testing {
 
 // The tray item as the shell assembles it, over the fake platform and an in-memory store.
-struct StatusProgram {
+struct StatusProgram : StoreOverFakes {
     explicit StatusProgram(bool embeddingTray = false)
         : trayKnown((platform.trayProbe.present = embeddingTray, true)) {}
 
-    fakes::FakePlatform platform;
     bool trayKnown; // set before the controller looks for a tray
-    fakes::InMemoryDefaults defaults;
-    AppStore store{defaults, platform.workspace, platform.loginItem};
     AppCatalog catalog{platform.workspace};
     StatusController controller{store,           catalog,      platform.workspace,
                                 platform.layout, platform.log, &platform.trayProbe};

@@ -49,8 +49,9 @@ public:
     std::vector<std::string> iconRequests;
     bool reduceMotionFlag = false;
     int locationQueries = 0;
-    std::map<std::uint64_t, std::function<void()>> wakeObservers;
-    std::map<std::uint64_t, std::function<void()>> applicationObservers;
+    using Observers = std::map<std::uint64_t, std::function<void()>>;
+    Observers wakeObservers;
+    Observers applicationObservers;
     int installedListings = 0; // calls of installedApplications()
 
     std::optional<std::string>
@@ -83,6 +84,8 @@ public:
     void applicationsChanged();
 
 private:
+    ObserverToken addObserver(Observers& observers, std::function<void()> handler);
+
     std::uint64_t nextObserver_ = 1;
 };
 
