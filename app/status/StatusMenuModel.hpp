@@ -32,10 +32,9 @@ struct StatusMenuModel {
     std::vector<Row> rows;
 
     bool operator==(const StatusMenuModel&) const = default;
-    // The same lines around as many rows: only rows may differ.
+    // The same lines around the rows: only rows may differ.
     bool sameLines(const StatusMenuModel& other) const {
-        return enabled == other.enabled && checkingUpdates == other.checkingUpdates &&
-               rows.size() == other.rows.size();
+        return enabled == other.enabled && checkingUpdates == other.checkingUpdates;
     }
 
     QString stateText() const;

@@ -7,6 +7,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QMenu>
 #include <QWidgetAction>
+#include <algorithm>
 
 namespace kvip {
 
@@ -113,6 +114,12 @@ void addView(QMenu& menu, QWidget* view, QAction* before = nullptr) {
     menu.insertAction(before, action);
 }
 
+// Adds a row of the plain menu before `before`, or at the end. Enabled although choosing one
+// does nothing, so their icons keep their colours.
+void addPlainRow(QMenu& menu, const StatusMenuModel::Row& row, QAction* before = nullptr) {
+    menu.insertAction(before, new QAction(row.icon, row.accessibleText(), &menu));
+}
+
 // Where the action rows start: after the header lines and their separator.
 constexpr int plainRowsAt = 4;
 constexpr int popupRowsAt = 2;
@@ -131,27 +138,48 @@ void fillPlainMenu(QMenu& menu, const StatusMenuModel& model, const StatusMenuCo
             setEnabled(on);
     });
     menu.addSeparator();
-    // Enabled although choosing one does nothing, so their icons keep their colours.
     static_assert(plainRowsAt == 4); // the three lines above and their separator
     for (const StatusMenuModel::Row& row : model.rows)
-        menu.addAction(row.icon, row.accessibleText());
+        addPlainRow(menu, row);
     menu.addSeparator();
     addCommands(menu, model, commands);
 }
 
 void refillRows(QMenu& plainMenu, QMenu& popupMenu, const StatusMenuModel& before,
                 const StatusMenuModel& after) {
-    for (std::size_t i = 0; i < after.rows.size(); ++i) {
-        const StatusMenuModel::Row& row = after.rows[i];
-        if (row == before.rows[i])
-            continue;
-        const int at = static_cast<int>(i);
-        QAction* plain = plainMenu.actions().at(plainRowsAt + at);
-        plain->setIcon(row.icon);
-        plain->setText(row.accessibleText());
-        const QList<QAction*> popupActions = popupMenu.actions();
-        delete popupActions.at(popupRowsAt + at);
-        addView(popupMenu, rowView(row, after.enabled), popupActions.at(popupRowsAt + at + 1));
+    const std::vector<StatusMenuModel::Row>& was = before.rows;
+    const std::vector<StatusMenuModel::Row>& now = after.rows;
+    // Rows before and after the changed stretch stay, those after it moving up or down.
+    std::size_t same = 0;
+    while (same < was.size() && same < now.size() && was[same] == now[same])
+        ++same;
+    std::size_t sameAtEnd = 0;
+    while (sameAtEnd < was.size() - same && sameAtEnd < now.size() - same &&
+           was[was.size() - 1 - sameAtEnd] == now[now.size() - 1 - sameAtEnd])
+        ++sameAtEnd;
+    const std::size_t wasEnd = was.size() - sameAtEnd;
+    const std::size_t nowEnd = now.size() - sameAtEnd;
+    const QList<QAction*> plainActions = plainMenu.actions();
+    const QList<QAction*> popupActions = popupMenu.actions();
+    auto plainAt = [&](std::size_t i) { return plainActions.at(plainRowsAt + qsizetype(i)); };
+    auto popupAt = [&](std::size_t i) { return popupActions.at(popupRowsAt + qsizetype(i)); };
+    // Within the stretch: a row is changed in its place, and what one list has more is dropped
+    // or added before the first row that stays (or the closing separator).
+    for (std::size_t i = same; i < std::max(wasEnd, nowEnd); ++i) {
+        if (i < wasEnd && i < nowEnd) {
+            if (was[i] == now[i])
+                continue;
+            plainAt(i)->setIcon(now[i].icon);
+            plainAt(i)->setText(now[i].accessibleText());
+            delete popupAt(i);
+            addView(popupMenu, rowView(now[i], after.enabled), popupAt(i + 1));
+        } else if (i < wasEnd) {
+            delete plainAt(i);
+            delete popupAt(i);
+        } else {
+            addPlainRow(plainMenu, now[i], plainAt(wasEnd));
+            addView(popupMenu, rowView(now[i], after.enabled), popupAt(wasEnd));
+        }
     }
 }
 

@@ -22,8 +22,9 @@ struct StatusMenuCommands {
 // Fill `menu` (emptied first) with one rendering of the model.
 void fillPlainMenu(QMenu& menu, const StatusMenuModel& model, const StatusMenuCommands& commands);
 void fillPopupMenu(QMenu& menu, const StatusMenuModel& model, const StatusMenuCommands& commands);
-// Brings both menus, filled from `before`, up to `after`, which has as many rows and the same
-// lines around them: each changed row is made again in its place, the others stay.
+// Brings both menus, filled from `before`, up to `after`, which has the same lines around its
+// rows: rows that changed, or were added or removed, are made again, the others stay (moved
+// up or down by the rows added or removed before them).
 void refillRows(QMenu& plainMenu, QMenu& popupMenu, const StatusMenuModel& before,
                 const StatusMenuModel& after);
 

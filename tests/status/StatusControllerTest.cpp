@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QWidgetAction>
 #include <algorithm>
@@ -260,10 +261,54 @@ TEST_F(StatusControllerTest, ALongListIsBuiltOnceAndOnlyChangesMakeItAgain) {
 
     actions.pop_back();
     store.setActions(actions);
-    EXPECT_NE(popup().actions().first(), firstPopup);
+    EXPECT_EQ(popup().actions().first(), firstPopup);
     ASSERT_EQ(popup().actions().size(), 2999u + 6);
-    EXPECT_EQ(outline(plain()).mid(3004),
-              (QStringList{"Indstillinger…", "Søg efter opdateringer…", "Afslut Kvip AI"}));
+    EXPECT_EQ(outline(plain()).mid(3003),
+              (QStringList{"---", "Indstillinger…", "Søg efter opdateringer…", "Afslut Kvip AI"}));
+}
+
+// An action added or removed amid the list: only its row is made or dropped; the rows after it
+// move up or down and stay the objects they were, in both menus.
+TEST_F(StatusControllerTest, AddingOrRemovingAnActionMakesOnlyItsRow) {
+    // Neighbours differ, so a row moved to its neighbour's place does not match it.
+    std::vector<ShakeAction> actions;
+    for (int i = 0; i < 50; ++i)
+        actions.push_back({i % 2 ? ShakeAction::Modifier::command : ShakeAction::Modifier::option,
+                           std::nullopt,
+                           i % 4 < 2 ? std::optional<std::string>(claudeID) : std::nullopt});
+    store.setActions(actions);
+    ASSERT_EQ(popup().actions().size(), 50u + 6);
+    QAction* const firstPopup = popup().actions().first();
+    const QPointer<QWidget> before = view(popup(), 2 + 9);
+    const QPointer<QWidget> after = view(popup(), 2 + 10);
+    const QPointer<QWidget> last = view(popup(), 2 + 49);
+    const QPointer<QAction> plainAfter = plain().actions().at(4 + 10);
+    const QPointer<QAction> plainLast = plain().actions().at(4 + 49);
+    ASSERT_TRUE(before && after && last && plainAfter && plainLast);
+
+    const ShakeAction inserted{ShakeAction::Modifier::control, std::nullopt, std::nullopt};
+    store.editActions(
+        [&](std::vector<ShakeAction>& list) { list.insert(list.begin() + 10, inserted); });
+    ASSERT_EQ(popup().actions().size(), 51u + 6);
+    EXPECT_EQ(popup().actions().first(), firstPopup);
+    EXPECT_EQ(view(popup(), 2 + 9), before);
+    EXPECT_EQ(view(popup(), 2 + 10)->accessibleName(), "⌃ + kvip → Ingen");
+    EXPECT_EQ(view(popup(), 2 + 11), after);
+    EXPECT_EQ(view(popup(), 2 + 50), last);
+    EXPECT_EQ(plain().actions().at(4 + 10)->text(), "⌃ + kvip → Ingen");
+    EXPECT_EQ(plain().actions().at(4 + 11), plainAfter);
+    EXPECT_EQ(plain().actions().at(4 + 50), plainLast);
+
+    store.editActions([](std::vector<ShakeAction>& list) { list.erase(list.begin() + 10); });
+    ASSERT_EQ(popup().actions().size(), 50u + 6);
+    EXPECT_EQ(view(popup(), 2 + 9), before);
+    EXPECT_EQ(view(popup(), 2 + 10), after);
+    EXPECT_EQ(view(popup(), 2 + 49), last);
+    EXPECT_EQ(plain().actions().at(4 + 10), plainAfter);
+    EXPECT_EQ(plain().actions().at(4 + 49), plainLast);
+    EXPECT_EQ(outline(plain()).mid(4 + 47),
+              (QStringList{"⌘ + kvip → Ingen", "⌥ + kvip → Claude", "⌘ + kvip → Claude", "---",
+                           "Indstillinger…", "Søg efter opdateringer…", "Afslut Kvip AI"}));
 }
 
 TEST_F(StatusControllerTest, CommandsReachTheirCallbacks) {
