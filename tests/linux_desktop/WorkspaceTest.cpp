@@ -609,6 +609,9 @@ TEST_F(LaunchFocus, ALaunchedWindowMappedWithoutFocusIsActivatedOnceWithTheShake
     ASSERT_TRUE(waitUntil([&] { return managed("kvip-focus").has_value(); }));
     const xcb_window_t launched = managed("kvip-focus")->window;
     EXPECT_TRUE(waitUntil([&] { return windows_->activeWindow() == launched; }));
+    // The request reached the window manager before it set the active window, but reading that
+    // property may have left the request's echo in xcb's queue: serve it first.
+    drain();
     EXPECT_EQ(requestsFor(launched), std::vector<xcb_window_t>{shakeTime});
 
     // The user moves on; the application's window shows again (withdrawn and mapped anew):
