@@ -168,13 +168,18 @@ int main(int argc, char** argv) {
         // Xwayland's.
         qputenv("QT_QPA_PLATFORM", "wayland;xcb");
     }
-    std::string displayError;
-    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !kvip::displayReachable(&displayError)) {
-        printError(QString::fromStdString(displayError));
-        return 1;
+    std::shared_ptr<void> display;
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        std::string displayError;
+        display = kvip::holdDisplay(&displayError);
+        if (!display) {
+            printError(QString::fromStdString(displayError));
+            return 1;
+        }
     }
 
     QApplication application(argc, argv);
+    display.reset(); // the toolkit has its own connection now
     // A tray utility: closing the settings window leaves the program running.
     QApplication::setQuitOnLastWindowClosed(false);
     QGuiApplication::setDesktopFileName(QStringLiteral("dk.kvip.KvipAI"));

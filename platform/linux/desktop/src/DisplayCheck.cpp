@@ -5,21 +5,22 @@
 
 namespace kvip {
 
-bool displayReachable(std::string* error) {
+std::shared_ptr<void> holdDisplay(std::string* error) {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0') {
         if (error) {
             *error = "ingen skærm: DISPLAY er ikke sat (Kvip AI kræver en X11-session)";
         }
-        return false;
+        return nullptr;
     }
-    xcb_connection_t* connection = xcb_connect(display, nullptr);
-    const bool reachable = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    if (!reachable && error) {
-        *error = std::string("kan ikke forbinde til skærmen ") + display;
+    std::shared_ptr<xcb_connection_t> connection(xcb_connect(display, nullptr), xcb_disconnect);
+    if (xcb_connection_has_error(connection.get()) != 0) {
+        if (error) {
+            *error = std::string("kan ikke forbinde til skærmen ") + display;
+        }
+        return nullptr;
     }
-    return reachable;
+    return connection;
 }
 
 } // namespace kvip
