@@ -52,21 +52,19 @@ TEST_F(Shakes, OpenThenRaiseWithoutASecondCopyAndTheOptionActionOpensItsOwn) {
     KvipAI kvip;
     ASSERT_TRUE(kvip.waitUntilReady()) << kvip.errorOutput().toStdString();
 
-    shake();
-    ASSERT_TRUE(waitUntilFocused(demoID + ".desktop")) << "focused: " << focusedApp();
+    ASSERT_TRUE(shakeUntilFocused(demoID + ".desktop")) << "focused: " << focusedApp();
     const int demo = focusedPid();
     EXPECT_EQ(windowProcesses(demoWindows), std::vector<int>{demo});
 
     auto terminal = startInFront(footBinary);
     ASSERT_TRUE(waitUntilFocused(footID + ".desktop")) << "focused: " << focusedApp();
-    shake();
-    ASSERT_TRUE(waitUntilFocused(demoID + ".desktop")) << "focused: " << focusedApp();
+    ASSERT_TRUE(shakeUntilFocused(demoID + ".desktop")) << "focused: " << focusedApp();
     EXPECT_EQ(focusedPid(), demo);
     settle();
     EXPECT_EQ(windowProcesses(demoWindows), std::vector<int>{demo});
 
-    shake({"Alt_L"});
-    ASSERT_TRUE(waitUntilFocused(factoryID + ".desktop")) << "focused: " << focusedApp();
+    ASSERT_TRUE(shakeUntilFocused(factoryID + ".desktop", {"Alt_L"}))
+        << "focused: " << focusedApp();
     settle();
     EXPECT_EQ(windowProcesses(demoWindows), std::vector<int>{demo});
     EXPECT_TRUE(kvip.running());
@@ -181,8 +179,7 @@ TEST_F(Panel, TheProgramLivesThroughTheExtensionGoingAndComingBack) {
     ASSERT_TRUE(setExtensionEnabled(true));
     ASSERT_TRUE(bus.waitUntil([&] { return panelMenu().has_value(); }, patience))
         << "the panel button did not come back";
-    shake();
-    ASSERT_TRUE(waitUntilFocused(demoID + ".desktop")) << "focused: " << focusedApp();
+    ASSERT_TRUE(shakeUntilFocused(demoID + ".desktop")) << "focused: " << focusedApp();
     EXPECT_TRUE(kvip.running());
 }
 

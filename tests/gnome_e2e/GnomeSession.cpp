@@ -98,6 +98,16 @@ void OnGnome::shake(const std::vector<std::string>& held) {
     input->sync();
 }
 
+bool OnGnome::shakeUntilFocused(const std::string& desktopID,
+                                const std::vector<std::string>& held) {
+    for (int wave = 0; wave < 3; ++wave) {
+        shake(held);
+        if (bus.waitUntil([&] { return focusedApp() == desktopID; }, patience / 3))
+            return true;
+    }
+    return false;
+}
+
 void OnGnome::settle(int ms) {
     QThread::msleep(static_cast<unsigned long>(ms));
     bus.drain();

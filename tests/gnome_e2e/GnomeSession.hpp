@@ -47,6 +47,10 @@ protected:
 
     // A human shake from the screen centre, with these keys held (keysym names).
     void shake(const std::vector<std::string>& held = {});
+    // Shakes until the application is focused. A shell starved of CPU (two cores, sanitizers)
+    // may handle the injected motion so late that it reads a wave as a smaller one, so a wave
+    // after which nothing came forward is made again, three waves at most.
+    bool shakeUntilFocused(const std::string& desktopID, const std::vector<std::string>& held = {});
     // Serves nothing for `ms`: long enough for a shake that was going to open something to do so.
     void settle(int ms = settleMs);
     // Switches the extension off or on, as the lock screen or the Extensions program does.
