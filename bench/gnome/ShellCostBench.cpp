@@ -1,14 +1,17 @@
 // kvip-gnome-shell-bench: what motion costs GNOME Shell, run inside the GNOME fixture (with its
 // unsafe mode, for the frame counter). With --listen it asks the extension for samples as the
-// program does and counts what arrives; without, it only injects.
+// program does; with --program the real kvip-ai ($KVIP_AI, with detection on) is the listener;
+// without either, it only injects. A bus monitor counts the sample signals, whoever gets them.
 //
-//   kvip-gnome-shell-bench [--listen] [--rounds N]
+//   kvip-gnome-shell-bench [--listen | --program] [--rounds N]
 // Prints one line per measurement: rate, events, the shell's CPU per event (all its threads,
 // from /proc/<pid>/stat), frames drawn, signals and samples received; then the still pointer's
 // 10 s: the shell's context switches, and signals received.
 
 #include "ProcessStats.hpp"
 #include "RemoteDesktopDriver.hpp"
+#include "SampleMonitor.hpp"
+#include "Session.hpp"
 #include "ShellBus.hpp"
 
 #include <QCoreApplication>
@@ -16,12 +19,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
 
 namespace {
 
+using kvip::bench::SampleMonitor;
 using kvip::gnome::testing::ShellBus;
 using kvip::testing::RemoteDesktopDriver;
 
@@ -36,11 +41,28 @@ struct Result {
     long events = 0, frames = 0, signalCount = 0, samples = 0;
 };
 
-Result measure(RemoteDesktopDriver& input, ShellBus& bus, qint64 shellPid, double rate,
-               double seconds, std::mt19937& random) {
+// The listener's samples flow once the extension has let it in: nudges the pointer until the
+// first signal is seen, for at most 60 s.
+bool samplesFlow(RemoteDesktopDriver& input, SampleMonitor& monitor) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int step = 0; monitor.signalCount() == 0; ++step) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        input.moveTo(640 + step % 2 * 8, 400);
+        input.sync();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+Result measure(RemoteDesktopDriver& input, ShellBus& bus, SampleMonitor& monitor, qint64 shellPid,
+               double rate, double seconds, std::mt19937& random) {
     input.moveTo(640, 400);
     input.sync();
-    bus.clearSignals();
+    // Quiet before and after, so that no frame or signal straddles either end.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    bus.drain();
+    monitor.clear();
     const long framesBefore = frames(bus);
     const auto before = kvip::e2e::processStats(shellPid);
     long events = 0;
@@ -62,10 +84,9 @@ Result measure(RemoteDesktopDriver& input, ShellBus& bus, qint64 shellPid, doubl
     result.events = events;
     result.cpuPerEventUs = (after->cpuSeconds - before->cpuSeconds) * 1e6 / double(events);
     result.frames = frames(bus) - framesBefore;
-    const auto batches = bus.sampleBatches();
-    result.signalCount = long(batches.size());
-    for (const auto& batch : batches)
-        result.samples += long(batch.size());
+    result.signalCount = monitor.signalCount();
+    result.samples = monitor.samples();
+    bus.clearSignals();
     return result;
 }
 
@@ -75,6 +96,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const bool listen = args.contains(QStringLiteral("--listen"));
+    const bool program = args.contains(QStringLiteral("--program"));
     const int roundsAt = int(args.indexOf(QStringLiteral("--rounds")));
     const int rounds = roundsAt > 0 ? args.value(roundsAt + 1).toInt() : 3;
     const char* pidText = std::getenv("KVIP_GNOME_SHELL_PID");
@@ -95,19 +117,32 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kvip-gnome-shell-bench: the fixture's unsafe mode is needed\n");
         return 1;
     }
+    SampleMonitor monitor;
+    if (!monitor.ok())
+        return 1;
     if (listen) {
         if (!bus.call("Subscribe").ok() || !bus.call("StartPointerSamples").ok()) {
             std::fprintf(stderr, "kvip-gnome-shell-bench: the extension refused the samples\n");
             return 1;
         }
     }
+    std::unique_ptr<kvip::e2e::KvipAI> kvip;
+    if (program) {
+        kvip::e2e::session::writeSettings(kvip::e2e::Settings{});
+        kvip = std::make_unique<kvip::e2e::KvipAI>();
+        if (!kvip->waitUntilReady() || !samplesFlow(*input, monitor)) {
+            std::fprintf(stderr, "kvip-gnome-shell-bench: kvip-ai did not ask for samples\n");
+            return 1;
+        }
+    }
     std::mt19937 random(20261218);
-    const char* mode = listen ? "listening" : "no-extension";
+    const char* mode = program ? "program" : listen ? "listening" : "no-extension";
     // A first wave warms the shell's caches; it is not counted.
-    measure(*input, bus, shellPid, 125, 1, random);
+    measure(*input, bus, monitor, shellPid, 125, 1, random);
     for (int round = 0; round < rounds; ++round) {
         for (const double rate : {125.0, 1000.0}) {
-            const Result r = measure(*input, bus, shellPid, rate, rate > 500 ? 5 : 16, random);
+            const Result r =
+                measure(*input, bus, monitor, shellPid, rate, rate > 500 ? 5 : 16, random);
             std::printf(
                 "motion mode=%s rate=%.0f events=%ld cpu_us_per_event=%.1f frames=%ld signals=%ld "
                 "samples=%ld\n",
@@ -118,16 +153,17 @@ int main(int argc, char** argv) {
     // The pointer still for 10 s.
     input->sync();
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    bus.clearSignals();
+    bus.drain();
+    monitor.clear();
     const auto before = kvip::e2e::processStats(shellPid);
     const long framesBefore = frames(bus);
     std::this_thread::sleep_for(std::chrono::seconds(10));
     bus.drain();
     const auto after = kvip::e2e::processStats(shellPid);
     std::printf("still mode=%s seconds=10 shell_context_switches=%lld shell_cpu_ms=%.0f frames=%ld "
-                "signals=%zu\n",
+                "signals=%ld\n",
                 mode, after->contextSwitches - before->contextSwitches,
                 (after->cpuSeconds - before->cpuSeconds) * 1000, frames(bus) - framesBefore,
-                bus.sampleBatches().size());
+                monitor.signalCount());
     return 0;
 }

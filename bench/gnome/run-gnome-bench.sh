@@ -1,26 +1,32 @@
 #!/usr/bin/env bash
-# run-gnome-bench.sh BUILD_DIR: the GNOME Shell figures, each in a fresh headless shell: once
-# with the extension serving a listening client, once without the extension. Prints the raw
-# lines and the medians; a release build gives the figures for the README.
+# run-gnome-bench.sh BUILD_DIR: the GNOME Shell figures, each in a fresh headless shell: with the
+# extension serving the real kvip-ai, with it serving this benchmark as a stand-in client, and
+# without the extension. Prints the raw lines and the medians; a release build gives the
+# figures for the README.
 set -euo pipefail
 build=$(cd "${1:?usage: run-gnome-bench.sh BUILD_DIR}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 fixture=$here/../../tests/fixture/gnome-session.sh
 bench=$build/bench/gnome/kvip-gnome-shell-bench
+export KVIP_AI=$build/app/kvip-ai
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 
+"$fixture" --extension-dir "$build/gnome-extension/legacy" --unsafe-mode --allow "$KVIP_AI" -- "$bench" --program | tee -a "$out"
 "$fixture" --extension-dir "$build/gnome-extension/legacy" --unsafe-mode --allow "$bench" -- "$bench" --listen | tee -a "$out"
 "$fixture" --no-extension --unsafe-mode -- "$bench" | tee -a "$out"
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 field() { sed -n "s/.* $1=\([0-9.]*\).*/\1/p"; }
+cpu() { grep "^motion mode=$1 rate=$2 " "$out" | field cpu_us_per_event | median; }
 for rate in 125 1000; do
-  with=$(grep "^motion mode=listening rate=$rate " "$out" | field cpu_us_per_event | median)
-  without=$(grep "^motion mode=no-extension rate=$rate " "$out" | field cpu_us_per_event | median)
-  per_frame=$(grep "^motion mode=listening rate=$rate " "$out" |
-    awk '{ for (i = 1; i <= NF; i++) { split($i, kv, "="); f[kv[1]] = kv[2] } if (f["signals"] / f["frames"] > m) m = f["signals"] / f["frames"] } END { printf "%.2f", m }')
-  echo "at $rate Hz: shell CPU per event $with µs listening, $without µs without the extension:" \
-    "$(awk -v a="$with" -v b="$without" 'BEGIN { printf "%.2f", a / b }')×; at most $per_frame signals per frame"
+  without=$(cpu no-extension $rate)
+  for mode in program listening; do
+    with=$(cpu $mode $rate)
+    per_frame=$(grep "^motion mode=$mode rate=$rate " "$out" |
+      awk '{ for (i = 1; i <= NF; i++) { split($i, kv, "="); f[kv[1]] = kv[2] } if (f["signals"] / f["frames"] > m) m = f["signals"] / f["frames"] } END { printf "%.2f", m }')
+    echo "at $rate Hz, $mode: shell CPU per event $with µs, $without µs without the extension:" \
+      "$(awk -v a="$with" -v b="$without" 'BEGIN { printf "%.2f", a / b }')×; at most $per_frame signals per frame"
+  done
 done
 grep '^still' "$out"
