@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  cmake ninja-build g++ pkg-config clang-14 libclang-rt-14-dev clang-format
+  cmake ninja-build g++ pkg-config clang-19 libclang-rt-19-dev clang-format-19
   # core
   nlohmann-json3-dev libutf8proc-dev libgtest-dev libgmock-dev libbenchmark-dev
   # Qt and the desktop backend
