@@ -28,8 +28,7 @@ const ApplicationPopups::Offer& ApplicationPopups::currentOffer() {
             offer.byID.emplace(offer.apps[i].bundleID, i);
         }
         offer_ = std::move(offer);
-        QMetaObject::invokeMethod(
-            this, [this] { offer_.reset(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { offer_.reset(); }, Qt::QueuedConnection);
     }
     return *offer_;
 }

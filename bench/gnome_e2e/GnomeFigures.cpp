@@ -114,8 +114,7 @@ int main(int argc, char** argv) {
             continue;
         const std::int64_t completedNs = sent.at(*completing);
         std::optional<std::int64_t> at;
-        waitFor(
-            bus, [&] { return (at = focusedAt(bus, target, completedNs)).has_value(); }, 10);
+        waitFor(bus, [&] { return (at = focusedAt(bus, target, completedNs)).has_value(); }, 10);
         if (at)
             running.push_back(double(*at - completedNs) / 1e6);
     }

@@ -156,8 +156,7 @@ void measureStill(int seconds) {
         start = mainThreadStats();
         std::this_thread::sleep_for(std::chrono::seconds(seconds));
         end = mainThreadStats();
-        QMetaObject::invokeMethod(
-            &loop, [&] { loop.quit(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&loop, [&] { loop.quit(); }, Qt::QueuedConnection);
     });
     loop.exec();
     watcher.join();

@@ -44,7 +44,7 @@ RegularFileRead readRegularFile(const QString& path, qint64 maxBytes) {
             return {RegularFileRead::Outcome::notRegular, {}, {}};
         return {RegularFileRead::Outcome::failed, {}, errorText(errno)};
     }
-    struct stat facts {};
+    struct stat facts{};
     if (::fstat(file.get(), &facts) != 0)
         return {RegularFileRead::Outcome::failed, {}, errorText(errno)};
     if (!S_ISREG(facts.st_mode))

@@ -20,7 +20,9 @@ using nlohmann::json;
 
 constexpr int formatVersion = 1;
 
-template <class... Visitors> struct Overloaded : Visitors... { using Visitors::operator()...; };
+template <class... Visitors> struct Overloaded : Visitors... {
+    using Visitors::operator()...;
+};
 template <class... Visitors> Overloaded(Visitors...) -> Overloaded<Visitors...>;
 
 bool isUtf8Text(const std::string& bytes) {
@@ -59,32 +61,22 @@ std::optional<double> decodeDouble(const json& value) {
 }
 
 json encodeValue(const DefaultsValue& value) {
-    return std::visit(Overloaded{
-                          [](bool b) {
-                              return json{{"bool", b}};
-                          },
-                          [](std::int64_t i) {
-                              return json{{"integer", i}};
-                          },
-                          [](double d) {
-                              return json{{"double", encodeDouble(d)}};
-                          },
-                          [](const std::string& s) {
-                              return json{{"string", s}};
-                          },
-                          [](const Data& d) {
-                              if (isUtf8Text(d.bytes)) {
-                                  return json{{"data", d.bytes}};
-                              }
-                              auto base64 =
-                                  QByteArray::fromStdString(d.bytes).toBase64().toStdString();
-                              return json{{"dataBase64", base64}};
-                          },
-                          [](const std::vector<std::string>& a) {
-                              return json{{"stringArray", a}};
-                          },
-                      },
-                      value);
+    return std::visit(
+        Overloaded{
+            [](bool b) { return json{{"bool", b}}; },
+            [](std::int64_t i) { return json{{"integer", i}}; },
+            [](double d) { return json{{"double", encodeDouble(d)}}; },
+            [](const std::string& s) { return json{{"string", s}}; },
+            [](const Data& d) {
+                if (isUtf8Text(d.bytes)) {
+                    return json{{"data", d.bytes}};
+                }
+                auto base64 = QByteArray::fromStdString(d.bytes).toBase64().toStdString();
+                return json{{"dataBase64", base64}};
+            },
+            [](const std::vector<std::string>& a) { return json{{"stringArray", a}}; },
+        },
+        value);
 }
 
 // One value of the type named `type`, from a JSON scalar; none when they do not match. String

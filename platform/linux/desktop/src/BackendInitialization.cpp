@@ -10,7 +10,7 @@ namespace kvip {
 namespace {
 
 bool isDirectory(const std::string& path) {
-    struct stat info {};
+    struct stat info{};
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
@@ -48,7 +48,7 @@ void preventBusAutoLaunch() {
     if (!environment("DBUS_SESSION_BUS_ADDRESS").empty())
         return;
     const std::string runtime = environment("XDG_RUNTIME_DIR");
-    struct stat info {};
+    struct stat info{};
     const std::string socket = runtime + "/bus";
     if (!runtime.empty() && stat(socket.c_str(), &info) == 0 && S_ISSOCK(info.st_mode))
         setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + socket).c_str(), 1);

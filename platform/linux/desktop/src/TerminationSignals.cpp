@@ -33,7 +33,7 @@ void onTerminationSignal(QObject* context, std::function<void()> handler) {
                          }
                          handler();
                      });
-    struct sigaction action {};
+    struct sigaction action{};
     action.sa_handler = writeSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
