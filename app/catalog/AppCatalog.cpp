@@ -23,8 +23,8 @@ std::vector<InstalledApp> catalogueOf(std::vector<DesktopApplication> installed)
     apps.reserve(installed.size());
     std::set<std::string> seen;
     for (auto& app : installed) {
-        if (seen.insert(app.bundleID).second) {
-            apps.push_back(InstalledApp{std::move(app.bundleID),
+        if (seen.insert(app.appID).second) {
+            apps.push_back(InstalledApp{std::move(app.appID),
                                         displayNameWithoutExtension(std::move(app.name)),
                                         std::move(app.location)});
         }
@@ -130,39 +130,39 @@ void AppCatalog::setApps(std::vector<InstalledApp> apps) {
     positions_.clear();
     positions_.reserve(apps_.size());
     for (std::size_t i = 0; i < apps_.size(); ++i) {
-        positions_.emplace(apps_[i].bundleID, i);
+        positions_.emplace(apps_[i].appID, i);
     }
 }
 
-std::optional<InstalledApp> AppCatalog::app(const std::string& bundleID) const {
-    if (const auto found = positions_.find(bundleID); found != positions_.end()) {
+std::optional<InstalledApp> AppCatalog::app(const std::string& appID) const {
+    if (const auto found = positions_.find(appID); found != positions_.end()) {
         return apps_[found->second];
     }
-    return appAt(bundleID, workspace_.urlForApplication(bundleID));
+    return appAt(appID, workspace_.urlForApplication(appID));
 }
 
-std::optional<InstalledApp> AppCatalog::appAt(const std::string& bundleID,
+std::optional<InstalledApp> AppCatalog::appAt(const std::string& appID,
                                               const std::optional<std::string>& location) const {
     if (!location) {
         return std::nullopt;
     }
-    return InstalledApp{bundleID, displayNameWithoutExtension(workspace_.displayName(*location)),
+    return InstalledApp{appID, displayNameWithoutExtension(workspace_.displayName(*location)),
                         *location};
 }
 
 std::vector<InstalledApp> AppCatalog::selectableApps() const {
     std::map<std::string, InstalledApp> byID;
     for (const auto& app : apps_) {
-        byID.emplace(app.bundleID, app);
+        byID.emplace(app.appID, app);
     }
     for (const auto& running : workspace_.runningApplications()) {
-        if (!running.bundleIdentifier || !running.bundleURL ||
+        if (!running.appID || !running.location ||
             running.activationPolicy != ActivationPolicy::regular) {
             continue;
         }
-        auto name = running.localizedName.value_or(baseNameWithoutExtension(*running.bundleURL));
-        byID.insert_or_assign(*running.bundleIdentifier,
-                              InstalledApp{*running.bundleIdentifier, name, *running.bundleURL});
+        auto name = running.localizedName.value_or(baseNameWithoutExtension(*running.location));
+        byID.insert_or_assign(*running.appID,
+                              InstalledApp{*running.appID, name, *running.location});
     }
     std::vector<InstalledApp> merged;
     merged.reserve(byID.size());
@@ -183,8 +183,8 @@ void AppCatalog::chooseOther(QWidget* window,
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
 
-    auto add = boundTo(this, [this](const std::string& bundleID, const std::string& location) {
-        this->add(bundleID, location);
+    auto add = boundTo(this, [this](const std::string& appID, const std::string& location) {
+        this->add(appID, location);
     });
     Workspace* workspace = &workspace_;
     // The alert opens over the window while it lives, on its own otherwise.
@@ -198,24 +198,24 @@ void AppCatalog::chooseOther(QWidget* window,
                 return;
             }
             const auto path = files.first().toStdString();
-            const auto bundleID = workspace->applicationIDForFile(path);
-            if (!bundleID) {
+            const auto appID = workspace->applicationIDForFile(path);
+            if (!appID) {
                 showNotAddedAlert(owner);
                 completion(std::nullopt);
                 return;
             }
-            add(*bundleID, path);
-            completion(bundleID);
+            add(*appID, path);
+            completion(appID);
         });
     dialog->open();
 }
 
-void AppCatalog::add(const std::string& bundleID, const std::string& location) {
-    if (positions_.contains(bundleID)) {
+void AppCatalog::add(const std::string& appID, const std::string& location) {
+    if (positions_.contains(appID)) {
         return;
     }
     std::vector<InstalledApp> apps = apps_;
-    apps.push_back(*appAt(bundleID, location));
+    apps.push_back(*appAt(appID, location));
     sortByName(apps);
     setApps(std::move(apps));
 }

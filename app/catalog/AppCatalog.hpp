@@ -16,7 +16,7 @@ namespace kvip {
 
 // One application the user can choose.
 struct InstalledApp {
-    std::string bundleID;
+    std::string appID;
     std::string name;
     std::string url; // the location: the desktop entry's path
     bool operator==(const InstalledApp&) const = default;
@@ -36,9 +36,9 @@ public:
     std::function<void()> onRefresh;
 
     void refresh();
-    std::optional<InstalledApp> app(const std::string& bundleID) const;
+    std::optional<InstalledApp> app(const std::string& appID) const;
     // Whether `apps` holds this ID.
-    bool listed(const std::string& bundleID) const { return positions_.contains(bundleID); }
+    bool listed(const std::string& appID) const { return positions_.contains(appID); }
     std::vector<InstalledApp> selectableApps() const;
     // A window-modal file dialog on `window`; reports the chosen application's ID, or none.
     void chooseOther(QWidget* window, std::function<void(std::optional<std::string>)> completion);
@@ -56,10 +56,10 @@ private:
     void updated(std::vector<InstalledApp> apps);
     void setApps(std::vector<InstalledApp> apps);
     // The entry for an application at a location, named as the platform shows it.
-    std::optional<InstalledApp> appAt(const std::string& bundleID,
+    std::optional<InstalledApp> appAt(const std::string& appID,
                                       const std::optional<std::string>& location) const;
     // Adds a chosen application unless it is listed already.
-    void add(const std::string& bundleID, const std::string& location);
+    void add(const std::string& appID, const std::string& location);
     static void showNotAddedAlert(QWidget* window);
 
     Workspace& workspace_;

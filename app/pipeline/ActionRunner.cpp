@@ -47,8 +47,8 @@ void ActionRunner::handleShake(std::uint64_t modifierFlags) {
         return;
     }
 
-    const auto& ignoredList = store_.ignoredBundleIDs();
-    auto front = workspace_.frontmostBundleID(ignoredList);
+    const auto& ignoredList = store_.ignoredAppIDs();
+    auto front = workspace_.frontmostAppID(ignoredList);
     if (front && std::find(ignoredList.begin(), ignoredList.end(), *front) != ignoredList.end()) {
         return;
     }
@@ -68,8 +68,8 @@ void ActionRunner::handleShake(std::uint64_t modifierFlags) {
     std::unordered_set<std::string> ignored(ignoredList.begin(), ignoredList.end());
     auto chosen =
         ActionMatcher::match(store_.actions(), *modifier, held, store_.enabled(), front, ignored);
-    if (chosen && chosen->bundleID) {
-        ApplicationOpener::open(workspace_, log_, *chosen->bundleID);
+    if (chosen && chosen->appID) {
+        ApplicationOpener::open(workspace_, log_, *chosen->appID);
     }
 }
 

@@ -8,25 +8,24 @@ namespace {
 
 // Where the application would be opened from: a running copy's own location wins over the one
 // the workspace would choose, so the running copy is brought to the front.
-std::optional<std::string> locationOf(Workspace& workspace, const std::string& bundleID) {
-    for (const auto& copy : workspace.runningApplications(bundleID)) {
+std::optional<std::string> locationOf(Workspace& workspace, const std::string& appID) {
+    for (const auto& copy : workspace.runningApplications(appID)) {
         if (!copy.isTerminated) {
-            if (copy.bundleURL) {
-                return copy.bundleURL;
+            if (copy.location) {
+                return copy.location;
             }
             break;
         }
     }
-    return workspace.urlForApplication(bundleID);
+    return workspace.urlForApplication(appID);
 }
 
 } // namespace
 
-void open(Workspace& workspace, SystemLog& log, const std::string& bundleID,
-          Completion completion) {
-    auto location = locationOf(workspace, bundleID);
+void open(Workspace& workspace, SystemLog& log, const std::string& appID, Completion completion) {
+    auto location = locationOf(workspace, appID);
     if (!location) {
-        PlatformError error{"KvipAI", 1, "Appen er ikke installeret: " + bundleID};
+        PlatformError error{"KvipAI", 1, "Appen er ikke installeret: " + appID};
         log.log("Kvip AI: " + error.localizedDescription);
         if (completion) {
             completion(std::nullopt, error);
@@ -42,15 +41,15 @@ void open(Workspace& workspace, SystemLog& log, const std::string& bundleID,
 
     workspace.openApplication(
         *location, configuration,
-        [log = &log, bundleID, completion = std::move(completion)](
+        [log = &log, appID, completion = std::move(completion)](
             std::optional<RunningApplication> app, std::optional<PlatformError> error) {
             // The platform may answer on any thread; the log and the caller's completion are
             // main-thread services, so everything moves there first.
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
-                [log, bundleID, completion, app = std::move(app), error = std::move(error)] {
+                [log, appID, completion, app = std::move(app), error = std::move(error)] {
                     if (error) {
-                        log->log("Kvip AI: kunne ikke åbne " + bundleID + ": " +
+                        log->log("Kvip AI: kunne ikke åbne " + appID + ": " +
                                  error->localizedDescription);
                     }
                     if (completion) {

@@ -14,7 +14,7 @@ using Completion =
 
 // Brings a running copy to the front or launches the installed one. `completion`, when given,
 // runs exactly once on the main thread (at once when the application is not installed).
-void open(Workspace& workspace, SystemLog& log, const std::string& bundleID,
+void open(Workspace& workspace, SystemLog& log, const std::string& appID,
           Completion completion = {});
 
 } // namespace kvip::ApplicationOpener

@@ -197,12 +197,12 @@ QWidget* ActionsTab::actionRow(int index, const ShakeAction& action) {
     left->setFixedWidth(keysWidth);
 
     CallbackPopup* application = popups_.make(
-        action.bundleID, true, boundTo(this, [this, index](std::optional<std::string> bundleID) {
+        action.appID, true, boundTo(this, [this, index](std::optional<std::string> appID) {
             if (!validIndex(index)) {
                 return;
             }
             store_.editActions([&](std::vector<ShakeAction>& actions) {
-                actions[static_cast<std::size_t>(index)].bundleID = std::move(bundleID);
+                actions[static_cast<std::size_t>(index)].appID = std::move(appID);
             });
         }));
     application->setAccessibleName(QStringLiteral("Åbn app, handling ") + number);

@@ -25,7 +25,7 @@ const ApplicationPopups::Offer& ApplicationPopups::currentOffer() {
         Offer offer;
         offer.apps = catalog_.selectableApps();
         for (std::size_t i = 0; i < offer.apps.size(); ++i) {
-            offer.byID.emplace(offer.apps[i].bundleID, i);
+            offer.byID.emplace(offer.apps[i].appID, i);
         }
         offer_ = std::move(offer);
         QMetaObject::invokeMethod(this, [this] { offer_.reset(); }, Qt::QueuedConnection);
@@ -67,16 +67,16 @@ ApplicationPopups::make(const std::optional<std::string>& selected, bool include
         addFirstItem(popup);
         std::unordered_set<std::string> ignored;
         if (!includeNone) {
-            ignored.insert(store_.ignoredBundleIDs().begin(), store_.ignoredBundleIDs().end());
+            ignored.insert(store_.ignoredAppIDs().begin(), store_.ignoredAppIDs().end());
         }
         bool selectedOffered = false;
         for (const InstalledApp& app : currentOffer().apps) {
-            if (ignored.contains(app.bundleID)) {
+            if (ignored.contains(app.appID)) {
                 continue;
             }
             popup.addItem(workspace_.iconForFile(app.url), fromUtf8(app.name),
-                          QString::fromStdString(app.bundleID));
-            if (selected == app.bundleID) {
+                          QString::fromStdString(app.appID));
+            if (selected == app.appID) {
                 popup.setCurrentIndex(popup.count() - 1);
                 *selectedTitle = fromUtf8(app.name);
                 selectedOffered = true;
@@ -95,9 +95,9 @@ ApplicationPopups::make(const std::optional<std::string>& selected, bool include
                     if (chosen.toString() == otherItem) {
                         auto rebuild = boundTo(this, [this] { emit rebuildRequested(); });
                         catalog_.chooseOther(
-                            &window_, [selection, rebuild](std::optional<std::string> bundleID) {
-                                if (bundleID) {
-                                    selection(bundleID);
+                            &window_, [selection, rebuild](std::optional<std::string> appID) {
+                                if (appID) {
+                                    selection(appID);
                                 }
                                 rebuild();
                             });
@@ -123,14 +123,14 @@ ApplicationPopups::make(const std::optional<std::string>& selected, bool include
     if (selected) {
         const Offer& offered = currentOffer();
         const auto found = offered.byID.find(*selected);
-        const std::vector<std::string>& ignored = store_.ignoredBundleIDs();
+        const std::vector<std::string>& ignored = store_.ignoredAppIDs();
         const bool leftOut =
             !includeNone && std::find(ignored.begin(), ignored.end(), *selected) != ignored.end();
         if (found != offered.byID.end() && !leftOut) {
             const InstalledApp& app = offered.apps[found->second];
             *selectedTitle = fromUtf8(app.name);
             popup->addItem(workspace_.iconForFile(app.url), *selectedTitle,
-                           QString::fromStdString(app.bundleID));
+                           QString::fromStdString(app.appID));
             popup->setCurrentIndex(popup->count() - 1);
         } else {
             addNotOffered(*popup, QIcon());

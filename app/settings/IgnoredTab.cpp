@@ -31,7 +31,7 @@ IgnoredTab::IgnoredTab(AppStore& store, AppCatalog& catalog, ApplicationPopups& 
       workspace_(workspace) {}
 
 QWidget* IgnoredTab::view() {
-    const std::vector<std::string> ignored = store_.ignoredBundleIDs();
+    const std::vector<std::string> ignored = store_.ignoredAppIDs();
 
     QLabel* header = label(QStringLiteral("Shake ignoreres, når en af disse apps er forrest."), 13,
                            QFont::Normal, TextColor::secondaryLabel);
@@ -59,9 +59,9 @@ QWidget* IgnoredTab::view() {
         rows->follow(area);
     }
 
-    CallbackPopup* add = popups_.make(
-        std::nullopt, false,
-        boundTo(this, [this](std::optional<std::string> bundleID) { this->add(bundleID); }));
+    CallbackPopup* add =
+        popups_.make(std::nullopt, false,
+                     boundTo(this, [this](std::optional<std::string> appID) { this->add(appID); }));
     add->setAccessibleName(QStringLiteral("Tilføj app til Ignorér"));
     add->setFixedWidth(addWidth);
 
@@ -69,10 +69,10 @@ QWidget* IgnoredTab::view() {
     return column({box}, 14);
 }
 
-QWidget* IgnoredTab::ignoredRow(const std::string& bundleID) {
-    const std::optional<InstalledApp> app = catalog_.app(bundleID);
+QWidget* IgnoredTab::ignoredRow(const std::string& appID) {
+    const std::optional<InstalledApp> app = catalog_.app(appID);
     const QString name =
-        app ? fromUtf8(app->name) : fromUtf8(bundleID) + QStringLiteral(" (ikke installeret)");
+        app ? fromUtf8(app->name) : fromUtf8(appID) + QStringLiteral(" (ikke installeret)");
 
     auto* icon = new QLabel;
     const QIcon image = app ? workspace_.iconForFile(app->url) : dashedAppIcon();
@@ -80,9 +80,9 @@ QWidget* IgnoredTab::ignoredRow(const std::string& bundleID) {
     icon->setFixedSize(iconSize, iconSize);
 
     auto* remove = new CallbackButton(QStringLiteral("−"),
-                                      boundTo(this, [this, bundleID] { this->remove(bundleID); }));
+                                      boundTo(this, [this, appID] { this->remove(appID); }));
     remove->setAccessibleName(QStringLiteral("Fjern ") +
-                              (app ? fromUtf8(app->name) : fromUtf8(bundleID)) +
+                              (app ? fromUtf8(app->name) : fromUtf8(appID)) +
                               QStringLiteral(" fra Ignorér"));
     remove->setFixedSize(removeSize, removeSize);
 
@@ -94,23 +94,23 @@ QWidget* IgnoredTab::ignoredRow(const std::string& bundleID) {
     return line;
 }
 
-void IgnoredTab::add(const std::optional<std::string>& bundleID) {
-    if (!bundleID) {
+void IgnoredTab::add(const std::optional<std::string>& appID) {
+    if (!appID) {
         return;
     }
-    std::vector<std::string> ignored = store_.ignoredBundleIDs();
-    if (std::find(ignored.begin(), ignored.end(), *bundleID) != ignored.end()) {
+    std::vector<std::string> ignored = store_.ignoredAppIDs();
+    if (std::find(ignored.begin(), ignored.end(), *appID) != ignored.end()) {
         return;
     }
-    ignored.push_back(*bundleID);
-    store_.setIgnoredBundleIDs(std::move(ignored));
+    ignored.push_back(*appID);
+    store_.setIgnoredAppIDs(std::move(ignored));
     emit rebuildRequested();
 }
 
-void IgnoredTab::remove(const std::string& bundleID) {
-    std::vector<std::string> kept = store_.ignoredBundleIDs();
-    kept.erase(std::remove(kept.begin(), kept.end(), bundleID), kept.end());
-    store_.setIgnoredBundleIDs(std::move(kept));
+void IgnoredTab::remove(const std::string& appID) {
+    std::vector<std::string> kept = store_.ignoredAppIDs();
+    kept.erase(std::remove(kept.begin(), kept.end(), appID), kept.end());
+    store_.setIgnoredAppIDs(std::move(kept));
     emit rebuildRequested();
 }
 

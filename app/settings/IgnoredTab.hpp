@@ -19,9 +19,9 @@ public:
     QWidget* view() override;
 
 private:
-    QWidget* ignoredRow(const std::string& bundleID);
-    void add(const std::optional<std::string>& bundleID);
-    void remove(const std::string& bundleID);
+    QWidget* ignoredRow(const std::string& appID);
+    void add(const std::optional<std::string>& appID);
+    void remove(const std::string& appID);
 
     AppStore& store_;
     AppCatalog& catalog_;

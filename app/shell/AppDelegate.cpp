@@ -154,13 +154,13 @@ SettingsController& AppDelegate::makeSettings() {
 }
 
 bool AppDelegate::frontApplicationIgnored() const {
-    const std::vector<std::string>& ignored = store_->ignoredBundleIDs();
+    const std::vector<std::string>& ignored = store_->ignoredAppIDs();
     if (ignored.empty()) {
         return false;
     }
     // Asked with the ignore list, so a window that could belong to one of its entries counts
     // as that entry even where another desktop entry claims it too.
-    const std::optional<std::string> front = services_.workspace->frontmostBundleID(ignored);
+    const std::optional<std::string> front = services_.workspace->frontmostAppID(ignored);
     return front && std::find(ignored.begin(), ignored.end(), *front) != ignored.end();
 }
 

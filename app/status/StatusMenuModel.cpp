@@ -29,11 +29,11 @@ StatusMenuModel StatusMenuModel::make(const AppStore& store, const AppCatalog& c
     model.rows.reserve(store.actions().size());
     for (const ShakeAction& action : store.actions()) {
         Row row{{}, QStringLiteral("Ingen"), dashed, {}};
-        if (action.bundleID) {
-            auto [known, added] = byApplication.try_emplace(*action.bundleID);
+        if (action.appID) {
+            auto [known, added] = byApplication.try_emplace(*action.appID);
             if (added) {
                 known->second = row;
-                if (const auto app = catalog.app(*action.bundleID)) {
+                if (const auto app = catalog.app(*action.appID)) {
                     known->second.appName = QString::fromStdString(app->name);
                     known->second.icon = workspace.iconForFile(app->url);
                     known->second.iconFile = app->url;

@@ -1,6 +1,6 @@
 #include "store/AppStore.hpp"
 
-#include "kvip/core/BundleID.hpp"
+#include "kvip/core/AppID.hpp"
 #include "kvip/core/ShakeEngine.hpp"
 
 #include <algorithm>
@@ -21,7 +21,7 @@ std::optional<std::string> installedDefaultID(Workspace& workspace, const std::s
     }
     for (const auto& app : workspace.installedApplications()) {
         if (app.name == name) {
-            return app.bundleID;
+            return app.appID;
         }
     }
     return std::nullopt;
@@ -130,7 +130,7 @@ AppStore::AppStore(DefaultsDomain& defaults, Workspace& workspace, LoginItem& lo
         {key(setting::timeWindow), setting::timeWindow.defaultValue},
         {key(setting::glowEnabled), setting::glowEnabled.defaultValue},
         {key(setting::glowHex), std::string(setting::glowHex.defaultValue)},
-        {key(setting::ignoredBundleIDs), std::vector<std::string>{}},
+        {key(setting::ignoredAppIDs), std::vector<std::string>{}},
     });
     enabled_ = defaults_.boolForKey(key(setting::enabled));
     sensitivity_ = setting::sensitivity.clamped(defaults_.integerForKey(key(setting::sensitivity)));
@@ -141,10 +141,10 @@ AppStore::AppStore(DefaultsDomain& defaults, Workspace& workspace, LoginItem& lo
     timeWindow_ = storedOr(defaults_, setting::timeWindow, setting::timeWindow.defaultValue);
     glowEnabled_ = defaults_.boolForKey(key(setting::glowEnabled));
     glowHex_ = defaults_.stringForKey(key(setting::glowHex)).value_or(glowHex_);
-    ignoredBundleIDs_ = defaults_.stringArrayForKey(key(setting::ignoredBundleIDs))
-                            .value_or(std::vector<std::string>{});
-    std::transform(ignoredBundleIDs_.begin(), ignoredBundleIDs_.end(), ignoredBundleIDs_.begin(),
-                   canonicalBundleID);
+    ignoredAppIDs_ = defaults_.stringArrayForKey(key(setting::ignoredAppIDs))
+                         .value_or(std::vector<std::string>{});
+    std::transform(ignoredAppIDs_.begin(), ignoredAppIDs_.end(), ignoredAppIDs_.begin(),
+                   canonicalAppID);
     std::optional<std::vector<ShakeAction>> stored;
     if (auto data = defaults_.dataForKey(key(setting::actions))) {
         stored = decodeActions(data->bytes);
@@ -207,8 +207,8 @@ void AppStore::editActions(const std::function<void(std::vector<ShakeAction>&)>&
     publish(actions_, setting::actions);
 }
 
-void AppStore::setIgnoredBundleIDs(std::vector<std::string> value) {
-    assign(ignoredBundleIDs_, std::move(value), setting::ignoredBundleIDs);
+void AppStore::setIgnoredAppIDs(std::vector<std::string> value) {
+    assign(ignoredAppIDs_, std::move(value), setting::ignoredAppIDs);
 }
 
 QColor AppStore::glowColor() const {

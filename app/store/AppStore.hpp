@@ -16,7 +16,7 @@ namespace kvip {
 
 // Every persisted setting, kept in the defaults domain (the settings file); keys, defaults and
 // ranges come from the settings table. Each assignment writes its key at once and fires
-// `onChange` once. `ignoredBundleIDs` are desktop-file IDs.
+// `onChange` once. `ignoredAppIDs` are desktop-file IDs.
 class AppStore {
 public:
     // `workspace` finds the applications of the default actions on a first start; `loginItem`
@@ -45,8 +45,8 @@ public:
     void setActions(std::vector<ShakeAction> value);
     // In-place edit of the action list; counts as one assignment (one write, one onChange).
     void editActions(const std::function<void(std::vector<ShakeAction>&)>& edit);
-    const std::vector<std::string>& ignoredBundleIDs() const { return ignoredBundleIDs_; }
-    void setIgnoredBundleIDs(std::vector<std::string> value);
+    const std::vector<std::string>& ignoredAppIDs() const { return ignoredAppIDs_; }
+    void setIgnoredAppIDs(std::vector<std::string> value);
 
     QColor glowColor() const;
     void setGlowColor(const QColor& color);
@@ -72,7 +72,7 @@ private:
     bool glowEnabled_ = setting::glowEnabled.defaultValue;
     std::string glowHex_ = std::string(setting::glowHex.defaultValue);
     std::vector<ShakeAction> actions_;
-    std::vector<std::string> ignoredBundleIDs_;
+    std::vector<std::string> ignoredAppIDs_;
 };
 
 } // namespace kvip

@@ -109,7 +109,7 @@ bool listed(const kvip::AppCatalog& catalog, const QString& id) {
     const std::string wanted = id.toStdString();
     const auto& apps = catalog.apps();
     return std::any_of(apps.begin(), apps.end(),
-                       [&](const kvip::InstalledApp& app) { return app.bundleID == wanted; });
+                       [&](const kvip::InstalledApp& app) { return app.appID == wanted; });
 }
 
 QString latency(qint64 ms) {
@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
         ignored.push_back(entryID(i * 11 + 3).toStdString());
     }
     store.setActions(actions);
-    store.setIgnoredBundleIDs(ignored);
+    store.setIgnoredAppIDs(ignored);
 
     kvip::AppCatalog catalog(*services.workspace);
     kvip::SettingsController settings(store, catalog, defaults, *services.workspace, *services.keys,

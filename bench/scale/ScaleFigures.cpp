@@ -68,8 +68,8 @@ Settings settingsWith(int actions) {
         if (i % 3 == 0) {
             action.keyCode = i % 40;
         }
-        action.bundleID = i % 10 == 9 ? "org.example.Missing" + std::to_string(i)
-                                      : entryID(i % catalogueSize).toStdString();
+        action.appID = i % 10 == 9 ? "org.example.Missing" + std::to_string(i)
+                                   : entryID(i % catalogueSize).toStdString();
         list.push_back(action);
     }
     return Settings::withActions(std::move(list));

@@ -34,7 +34,7 @@ ShakeAction actionAt(int i) {
     action.modifier = ShakeAction::allCases[std::size_t(i % 4)];
     if (i % 3 == 0)
         action.keyCode = std::uint16_t(i % 40);
-    action.bundleID =
+    action.appID =
         i % 10 == 9 ? "org.example.Missing" + std::to_string(i) : entryID(i % catalogueSize);
     return action;
 }
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
         }));
         changed.values.push_back(timedMs([&] {
             store.editActions([&](std::vector<ShakeAction>& list) {
-                list[std::size_t(middle)].bundleID = round % 2 ? entryID(1) : entryID(2);
+                list[std::size_t(middle)].appID = round % 2 ? entryID(1) : entryID(2);
             });
         }));
     }

@@ -7,11 +7,11 @@ namespace kvip::ActionMatcher {
 std::optional<ShakeAction> match(const std::vector<ShakeAction>& actions,
                                  ShakeAction::Modifier modifier,
                                  const std::unordered_set<std::uint16_t>& heldKeys, bool enabled,
-                                 const std::optional<std::string>& frontBundleID,
+                                 const std::optional<std::string>& frontAppID,
                                  const std::unordered_set<std::string>& ignored) {
     if (!enabled)
         return std::nullopt;
-    if (frontBundleID && ignored.contains(*frontBundleID))
+    if (frontAppID && ignored.contains(*frontAppID))
         return std::nullopt;
 
     const auto isCandidate = [&](const ShakeAction& a) { return a.modifier == modifier; };

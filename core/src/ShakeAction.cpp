@@ -1,7 +1,7 @@
 #include "kvip/core/ShakeAction.hpp"
 
 #include "StrictJson.hpp"
-#include "kvip/core/BundleID.hpp"
+#include "kvip/core/AppID.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -49,13 +49,14 @@ std::optional<ShakeAction::Modifier> modifierFromRawValue(std::string_view raw) 
     return std::nullopt;
 }
 
+// The record's member for the app ID keeps its first name, "bundleID": stored action lists use it.
 nlohmann::json toJson(const ShakeAction& action) {
     nlohmann::json record = nlohmann::json::object();
     record["modifier"] = rawValue(action.modifier);
     if (action.keyCode)
         record["keyCode"] = *action.keyCode;
-    if (action.bundleID)
-        record["bundleID"] = *action.bundleID;
+    if (action.appID)
+        record["bundleID"] = *action.appID;
     return record;
 }
 
@@ -77,11 +78,10 @@ std::optional<ShakeAction> actionFromJson(const nlohmann::json& json) {
             return std::nullopt;
         action.keyCode = static_cast<std::uint16_t>(*code);
     }
-    if (const auto bundleID = json.find("bundleID");
-        bundleID != json.end() && !bundleID->is_null()) {
-        if (!bundleID->is_string())
+    if (const auto appID = json.find("bundleID"); appID != json.end() && !appID->is_null()) {
+        if (!appID->is_string())
             return std::nullopt;
-        action.bundleID = canonicalBundleID(bundleID->get_ref<const std::string&>());
+        action.appID = canonicalAppID(appID->get_ref<const std::string&>());
     }
     return action;
 }

@@ -25,24 +25,24 @@ void InMemoryDefaults::setValue(const std::string& key, DefaultsValue value) {
 }
 
 std::optional<std::string>
-FakeWorkspace::frontmostBundleID(const std::vector<std::string>& preferred) {
+FakeWorkspace::frontmostAppID(const std::vector<std::string>& preferred) {
     frontQueries.push_back(preferred);
     return front;
 }
 
-std::vector<RunningApplication> FakeWorkspace::runningApplications(const std::string& bundleID) {
+std::vector<RunningApplication> FakeWorkspace::runningApplications(const std::string& appID) {
     std::vector<RunningApplication> copies;
     for (const auto& app : running) {
-        if (app.bundleIdentifier == bundleID) {
+        if (app.appID == appID) {
             copies.push_back(app);
         }
     }
     return copies;
 }
 
-std::optional<std::string> FakeWorkspace::urlForApplication(const std::string& bundleID) {
+std::optional<std::string> FakeWorkspace::urlForApplication(const std::string& appID) {
     ++locationQueries;
-    if (auto it = locations.find(bundleID); it != locations.end()) {
+    if (auto it = locations.find(appID); it != locations.end()) {
         return it->second;
     }
     return std::nullopt;

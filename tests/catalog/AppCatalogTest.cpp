@@ -170,7 +170,7 @@ TEST_F(AppCatalogTest, AppFindsEveryEntryOfALongListByItsOwnID) {
         const std::string id = "org.example.App" + std::to_string(i);
         const auto found = catalog->app(id);
         ASSERT_TRUE(found) << id;
-        EXPECT_EQ(found->bundleID, id);
+        EXPECT_EQ(found->appID, id);
         EXPECT_EQ(found->name, "App " + std::to_string(2999 - i));
     }
     EXPECT_EQ(workspace.locationQueries, 0);

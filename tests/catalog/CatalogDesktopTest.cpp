@@ -159,7 +159,7 @@ TEST_F(CatalogDesktopTest, ABurstOfNewEntriesIsFollowedInAFewReports) {
         [&] {
             const auto& apps = catalog->apps();
             return std::count_if(apps.begin(), apps.end(), [](const InstalledApp& app) {
-                       return app.bundleID.starts_with("org.example.Burst");
+                       return app.appID.starts_with("org.example.Burst");
                    }) == burst;
         },
         60000));
@@ -173,10 +173,9 @@ TEST_F(CatalogDesktopTest, ABurstOfNewEntriesIsFollowedInAFewReports) {
     }
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return std::none_of(catalog->apps().begin(), catalog->apps().end(),
-                                [](const InstalledApp& app) {
-                                    return app.bundleID.starts_with("org.example.Burst");
-                                });
+            return std::none_of(
+                catalog->apps().begin(), catalog->apps().end(),
+                [](const InstalledApp& app) { return app.appID.starts_with("org.example.Burst"); });
         },
         60000));
     workspace.removeObserver(token);

@@ -27,7 +27,7 @@ std::vector<std::string> namesSorted(std::vector<std::string> names) {
     sortByName(apps);
     std::vector<std::string> sorted;
     for (const auto& app : apps) {
-        EXPECT_EQ(app.bundleID, "id." + app.name); // records move whole
+        EXPECT_EQ(app.appID, "id." + app.name); // records move whole
         sorted.push_back(app.name);
     }
     return sorted;

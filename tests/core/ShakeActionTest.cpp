@@ -1,6 +1,6 @@
 #include "kvip/core/ShakeAction.hpp"
 
-#include "kvip/core/BundleID.hpp"
+#include "kvip/core/AppID.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {Modifier::none, std::nullopt, "org.gnome.Terminal"}}));
 
 // The desktop-file ID written as its file name is the same ID; nothing else is changed.
-TEST(BundleIDTest, TheDesktopSuffixIsDroppedOnce) {
+TEST(AppIDTest, TheDesktopSuffixIsDroppedOnce) {
     const std::vector<std::pair<const char*, const char*>> cases{
         {"org.gnome.Terminal.desktop", "org.gnome.Terminal"},
         {"org.gnome.Terminal", "org.gnome.Terminal"},
@@ -136,7 +136,7 @@ TEST(BundleIDTest, TheDesktopSuffixIsDroppedOnce) {
         {"", ""},
     };
     for (const auto& [written, id] : cases)
-        EXPECT_EQ(canonicalBundleID(written), id) << written;
+        EXPECT_EQ(canonicalAppID(written), id) << written;
 }
 
 class UnreadableRecordTest : public testing::TestWithParam<const char*> {};

@@ -165,13 +165,13 @@ void writeSettings(const Settings& settings) {
         if (action.keyCode) {
             record["keyCode"] = *action.keyCode;
         }
-        if (action.bundleID) {
-            record["bundleID"] = *action.bundleID;
+        if (action.appID) {
+            record["bundleID"] = *action.appID;
         }
         actions.push_back(record);
     }
     values["actions"] = typed("data", actions.dump());
-    values["ignoredBundleIDs"] = typed("stringArray", settings.ignoredBundleIDs);
+    values["ignoredBundleIDs"] = typed("stringArray", settings.ignoredAppIDs);
     const nlohmann::json document{{"version", 1}, {"values", values}};
 
     QDir().mkpath(QFileInfo(settingsPath()).path());

@@ -21,7 +21,7 @@ struct TestApp {
 struct StoredAction {
     std::string modifier = "none";
     std::optional<int> keyCode;
-    std::optional<std::string> bundleID;
+    std::optional<std::string> appID;
 };
 
 // The settings of the user-defaults domain, written as the program's own settings file.
@@ -30,7 +30,7 @@ struct Settings {
     std::optional<bool> enabled;
     std::optional<bool> glowEnabled;
     std::vector<StoredAction> actions;
-    std::vector<std::string> ignoredBundleIDs;
+    std::vector<std::string> ignoredAppIDs;
 
     static Settings withActions(std::vector<StoredAction> actions) {
         Settings settings;
@@ -38,7 +38,7 @@ struct Settings {
         return settings;
     }
     Settings& ignoring(std::vector<std::string> ids) {
-        ignoredBundleIDs = std::move(ids);
+        ignoredAppIDs = std::move(ids);
         return *this;
     }
     Settings& detectorOff() {

@@ -136,15 +136,15 @@ TEST_F(ShellBackend, SignalsFromAnyoneButTheExtensionAreIgnored) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !seen.empty(); }, patience));
     QTest::qWait(50);
     EXPECT_EQ(seen, (std::vector<Point>{{2, 2}}));
-    EXPECT_EQ(workspace->frontmostBundleID({}), std::nullopt);
+    EXPECT_EQ(workspace->frontmostAppID({}), std::nullopt);
 }
 
 TEST_F(ShellBackend, FrontAppFollowsTheShell) {
     shell.answer("GetFrontApp", {QStringLiteral("foot.desktop")});
     startAndWait();
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return workspace->frontmostBundleID({}).has_value(); }, patience));
-    EXPECT_EQ(workspace->frontmostBundleID({}), "foot");
+        QTest::qWaitFor([&] { return workspace->frontmostAppID({}).has_value(); }, patience));
+    EXPECT_EQ(workspace->frontmostAppID({}), "foot");
     struct Case {
         QString sent;
         std::optional<std::string> front;
@@ -157,7 +157,7 @@ TEST_F(ShellBackend, FrontAppFollowsTheShell) {
     for (const Case& c : cases) {
         shell.sendSignal(ownName(), "FrontAppChanged", {c.sent});
         EXPECT_TRUE(
-            QTest::qWaitFor([&] { return workspace->frontmostBundleID({}) == c.front; }, patience))
+            QTest::qWaitFor([&] { return workspace->frontmostAppID({}) == c.front; }, patience))
             << c.sent.toStdString();
     }
 }
@@ -170,13 +170,13 @@ TEST_F(ShellBackend, RunningApplicationsComeFromTheShell) {
     startAndWait();
     const auto copies = workspace->runningApplications(testAppID);
     ASSERT_EQ(copies.size(), 2u);
-    EXPECT_EQ(copies[0].bundleIdentifier, testAppID);
-    EXPECT_EQ(copies[0].bundleURL, testAppLocation());
+    EXPECT_EQ(copies[0].appID, testAppID);
+    EXPECT_EQ(copies[0].location, testAppLocation());
     EXPECT_FALSE(copies[0].isTerminated);
     const auto all = workspace->runningApplications();
     ASSERT_EQ(all.size(), 2u);
-    EXPECT_EQ(all[1].bundleIdentifier, "org.example.Unknown");
-    EXPECT_EQ(all[1].bundleURL, std::nullopt);
+    EXPECT_EQ(all[1].appID, "org.example.Unknown");
+    EXPECT_EQ(all[1].location, std::nullopt);
 }
 
 struct Opened {
@@ -221,7 +221,7 @@ TEST_F(ShellBackend, OpeningRaisesARunningAppElseLaunchesIt) {
                 << call.method.toStdString();
         EXPECT_EQ(opened.application.has_value(), c.opened);
         if (c.opened)
-            EXPECT_EQ(opened.application->bundleIdentifier, testAppID);
+            EXPECT_EQ(opened.application->appID, testAppID);
         else
             EXPECT_EQ(opened.error->domain, c.launchError.toStdString());
     }
@@ -240,7 +240,7 @@ TEST_F(ShellBackend, GoneAndBackTheProgramPicksUpAgain) {
     shell.answer("GetFrontApp", {QStringLiteral("foot")});
     shell.vanish();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !connection->available(); }, patience));
-    EXPECT_EQ(workspace->frontmostBundleID({}), std::nullopt);
+    EXPECT_EQ(workspace->frontmostAppID({}), std::nullopt);
     EXPECT_TRUE(workspace->runningApplications().empty());
     shell.clearCalls();
     const std::size_t linesWhileThere = log.lines.size();
@@ -257,8 +257,7 @@ TEST_F(ShellBackend, GoneAndBackTheProgramPicksUpAgain) {
          {"StartPointerSamples", "SetStatusMenu", "SetStatusIcon", "SetGlowImage", "GetFrontApp"})
         EXPECT_TRUE(called(method)) << method;
     EXPECT_EQ(shell.methods().first(), "Subscribe");
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return workspace->frontmostBundleID({}) == "foot"; }, patience));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return workspace->frontmostAppID({}) == "foot"; }, patience));
 }
 
 TEST_F(ShellBackend, TheSameMenuIsSentOnce) {

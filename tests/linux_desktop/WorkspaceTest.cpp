@@ -276,12 +276,12 @@ TEST_F(WorkspaceTest, WindowsAreMatchedToEntriesByTheirStrongestEvidence) {
         SCOPED_TRACE(c.what);
         const xcb_window_t window = start(c.arguments, c.exports, c.program);
         activateWithXdotool(window);
-        EXPECT_EQ(workspace_->frontmostBundleID({}), c.bestID);
-        EXPECT_EQ(workspace_->frontmostBundleID({"kvip-nothing", c.bestID}), c.bestID);
+        EXPECT_EQ(workspace_->frontmostAppID({}), c.bestID);
+        EXPECT_EQ(workspace_->frontmostAppID({"kvip-nothing", c.bestID}), c.bestID);
         for (const std::string& id : c.alsoCouldBelongTo)
-            EXPECT_EQ(workspace_->frontmostBundleID({id}), id);
+            EXPECT_EQ(workspace_->frontmostAppID({id}), id);
         for (const std::string& id : c.notBelongTo)
-            EXPECT_EQ(workspace_->frontmostBundleID({id}), c.bestID) << id;
+            EXPECT_EQ(workspace_->frontmostAppID({id}), c.bestID) << id;
         stopAll();
     }
 }
@@ -304,10 +304,10 @@ TEST_F(WorkspaceTest, WindowsOfASharedProgramGoByTheirCommandLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
         activateWithXdotool(start(c.arguments, {}, "xterm"));
-        EXPECT_EQ(workspace_->frontmostBundleID({}), c.bestID);
-        EXPECT_EQ(workspace_->frontmostBundleID({c.bestID}), c.bestID);
+        EXPECT_EQ(workspace_->frontmostAppID({}), c.bestID);
+        EXPECT_EQ(workspace_->frontmostAppID({c.bestID}), c.bestID);
         for (const std::string& id : c.notBelongTo)
-            EXPECT_EQ(workspace_->frontmostBundleID({id}), c.bestID) << id;
+            EXPECT_EQ(workspace_->frontmostAppID({id}), c.bestID) << id;
         EXPECT_EQ(workspace_->runningApplications(c.bestID).size(), 1u);
         stopAll();
     }
@@ -352,9 +352,9 @@ TEST_F(WorkspaceTest, FrontApplicationFollowsTheWindowManager) {
     const xcb_window_t alpha = start({"--instance", "alpha"});
     const xcb_window_t gtk = start({"--gtk-id", "org.kvip.GtkApp"});
     activateWithXdotool(alpha);
-    EXPECT_EQ(workspace_->frontmostBundleID({}), "kvip-alpha");
+    EXPECT_EQ(workspace_->frontmostAppID({}), "kvip-alpha");
     activateWithXdotool(gtk);
-    EXPECT_EQ(workspace_->frontmostBundleID({}), "org.kvip.GtkApp");
+    EXPECT_EQ(workspace_->frontmostAppID({}), "org.kvip.GtkApp");
 }
 
 TEST_F(WorkspaceTest, RunningApplicationsListRegularWindowsOnce) {
@@ -367,17 +367,16 @@ TEST_F(WorkspaceTest, RunningApplicationsListRegularWindowsOnce) {
     const auto running = workspace_->runningApplications();
     std::vector<std::optional<std::string>> ids;
     for (const auto& application : running)
-        ids.push_back(application.bundleIdentifier);
+        ids.push_back(application.appID);
     EXPECT_THAT(ids, ::testing::UnorderedElementsAre("kvip-alpha", std::nullopt));
-    const auto unclaimed = std::find_if(running.begin(), running.end(),
-                                        [](const auto& a) { return !a.bundleIdentifier; });
+    const auto unclaimed =
+        std::find_if(running.begin(), running.end(), [](const auto& a) { return !a.appID; });
     ASSERT_NE(unclaimed, running.end());
     EXPECT_EQ(unclaimed->localizedName, "NobodyClaims");
-    const auto alpha = std::find_if(running.begin(), running.end(), [](const auto& a) {
-        return a.bundleIdentifier == "kvip-alpha";
-    });
+    const auto alpha = std::find_if(running.begin(), running.end(),
+                                    [](const auto& a) { return a.appID == "kvip-alpha"; });
     ASSERT_NE(alpha, running.end());
-    EXPECT_EQ(alpha->bundleURL, (dataHome() / "kvip-alpha.desktop").string());
+    EXPECT_EQ(alpha->location, (dataHome() / "kvip-alpha.desktop").string());
     EXPECT_EQ(alpha->localizedName, "Alpha Test");
     EXPECT_EQ(alpha->activationPolicy, ActivationPolicy::regular);
 
@@ -395,7 +394,7 @@ TEST_F(WorkspaceTest, AnIDWrittenWithItsDesktopSuffixIsTheSameID) {
     EXPECT_EQ(workspace_->urlForApplication("sub-kvip-nested.desktop"),
               (dataHome() / "sub/kvip-nested.desktop").string());
     EXPECT_EQ(workspace_->runningApplications("kvip-alpha.desktop").size(), 1u);
-    EXPECT_EQ(workspace_->frontmostBundleID({"kvip-other.desktop", "kvip-alpha.desktop"}),
+    EXPECT_EQ(workspace_->frontmostAppID({"kvip-other.desktop", "kvip-alpha.desktop"}),
               "kvip-alpha");
     EXPECT_EQ(workspace_->urlForApplication(".desktop"), std::nullopt);
 }
@@ -411,12 +410,12 @@ TEST_F(WorkspaceTest, OpeningLaunchesOnceThenActivates) {
     open();
     ASSERT_TRUE(waitUntil([&] { return reports.size() == 1 && pidCount("alpha") == 1; }));
     EXPECT_FALSE(reports[0].second.has_value());
-    EXPECT_EQ(reports[0].first->bundleIdentifier, "kvip-alpha");
+    EXPECT_EQ(reports[0].first->appID, "kvip-alpha");
     const int pid = std::stoi(test::readFile(pidFile("alpha")));
     launchedPIDs_.push_back(pid);
     ASSERT_TRUE(waitUntil([&] { return windowOf(pid) != XCB_WINDOW_NONE; }));
     const xcb_window_t alpha = windowOf(pid);
-    EXPECT_TRUE(waitUntil([&] { return workspace_->frontmostBundleID({}) == "kvip-alpha"; }));
+    EXPECT_TRUE(waitUntil([&] { return workspace_->frontmostAppID({}) == "kvip-alpha"; }));
 
     const xcb_window_t other = start({"--gtk-id", "org.kvip.GtkApp"});
     activateWithXdotool(other);
@@ -428,7 +427,7 @@ TEST_F(WorkspaceTest, OpeningLaunchesOnceThenActivates) {
         waitUntil([&] { return reports.size() == 2 && windows_->activeWindow() == alpha; }));
     EXPECT_EQ(windows_->currentDesktop(), 1u);
     EXPECT_FALSE(reports[1].second.has_value());
-    EXPECT_EQ(reports[1].first->bundleURL, location);
+    EXPECT_EQ(reports[1].first->location, location);
     EXPECT_EQ(pidCount("alpha"), 1); // activated, not started again
 }
 
@@ -441,7 +440,7 @@ TEST_F(WorkspaceTest, ALaunchedWindowBelongsToTheEntryItWasLaunchedFrom) {
     const WindowFacts facts = windows_->facts(windows_->clientList().back());
     ASSERT_TRUE(facts.pid.has_value()); // from the X-Resource extension
     launchedPIDs_.push_back(*facts.pid);
-    EXPECT_TRUE(waitUntil([&] { return workspace_->frontmostBundleID({}) == "kvip-launched"; }));
+    EXPECT_TRUE(waitUntil([&] { return workspace_->frontmostAppID({}) == "kvip-launched"; }));
     EXPECT_EQ(workspace_->runningApplications("kvip-launched").size(), 1u);
 }
 
@@ -493,7 +492,7 @@ TEST_F(WorkspaceTest, InstalledApplicationsAreWhatMenusShowFirstCopyWinning) {
     const auto installed = workspace_->installedApplications();
     const auto find = [&](const std::string& id) {
         return std::find_if(installed.begin(), installed.end(),
-                            [&](const auto& a) { return a.bundleID == id; });
+                            [&](const auto& a) { return a.appID == id; });
     };
     ASSERT_NE(find("kvip-alpha"), installed.end());
     EXPECT_EQ(find("kvip-alpha")->name, "Alpha Test");
@@ -502,7 +501,7 @@ TEST_F(WorkspaceTest, InstalledApplicationsAreWhatMenusShowFirstCopyWinning) {
     ASSERT_NE(find("kvip-twice"), installed.end());
     EXPECT_EQ(find("kvip-twice")->location, (dataHome() / "kvip-twice.desktop").string());
     EXPECT_EQ(std::count_if(installed.begin(), installed.end(),
-                            [](const auto& a) { return a.bundleID == "kvip-twice"; }),
+                            [](const auto& a) { return a.appID == "kvip-twice"; }),
               1);
 }
 

@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ActionRunnerTest, frontApplicationOnTheIgnoreListStopsBeforeAnyKeyIsRead) {
     store.setActions({action(Modifier::option, 0, "app.Letter"),
                       action(Modifier::option, std::nullopt, "app.Plain")});
-    store.setIgnoredBundleIDs({"org.gimp.GIMP", "org.inkscape.Inkscape"});
+    store.setIgnoredAppIDs({"org.gimp.GIMP", "org.inkscape.Inkscape"});
     platform.workspace.front = "org.inkscape.Inkscape";
     platform.keys.down = {0};
 
@@ -91,7 +91,7 @@ TEST_F(ActionRunnerTest, frontApplicationOnTheIgnoreListStopsBeforeAnyKeyIsRead)
 
 TEST_F(ActionRunnerTest, frontApplicationWithoutIDOrNotIgnoredDoesNotStop) {
     store.setActions({action(Modifier::none, std::nullopt, "app.None")});
-    store.setIgnoredBundleIDs({"org.gimp.GIMP"});
+    store.setIgnoredAppIDs({"org.gimp.GIMP"});
     platform.workspace.front = std::nullopt;
     runner.handleShake(0);
     platform.workspace.front = "org.gimp.GIMP.Viewer"; // equality, not a prefix
@@ -164,7 +164,7 @@ TEST_F(ActionRunnerTest, disabledDetectionDoesNothing) {
 TEST_F(ActionRunnerTest, readsTheStoreAfreshOnEveryShake) {
     store.setActions({action(Modifier::none, std::nullopt, "app.None")});
     runner.handleShake(0);
-    store.editActions([](auto& actions) { actions[0].bundleID = "app.Plain"; });
+    store.editActions([](auto& actions) { actions[0].appID = "app.Plain"; });
     runner.handleShake(0);
     EXPECT_EQ(opened(), (std::vector<std::string>{"app.None", "app.Plain"}));
 }

@@ -45,7 +45,7 @@ TEST_F(AppStoreTest, emptyDomainGivesEveryDefaultAndStoresOnlyActionsAndInitiali
     EXPECT_EQ(store->timeWindow(), 1.2);
     EXPECT_TRUE(store->glowEnabled());
     EXPECT_EQ(store->glowHex(), "FF7A1A");
-    EXPECT_TRUE(store->ignoredBundleIDs().empty());
+    EXPECT_TRUE(store->ignoredAppIDs().empty());
     EXPECT_EQ(store->actions(), uninstalledDefaults);
 
     EXPECT_EQ(storedKeys(), (std::vector<std::string>{"actions", "initialized"}));
@@ -174,7 +174,7 @@ TEST_F(AppStoreTest, storedIDsWithTheirDesktopSuffixAreTheSameIDs) {
     defaults.values["actions"] =
         Data{R"([{"modifier":"option","bundleID":"org.gnome.Calculator.desktop"}])"};
     auto store = makeStore();
-    EXPECT_EQ(store->ignoredBundleIDs(),
+    EXPECT_EQ(store->ignoredAppIDs(),
               (std::vector<std::string>{"org.gimp.GIMP", "org.gnome.Terminal"}));
     EXPECT_EQ(store->actions(),
               (std::vector<ShakeAction>{{Modifier::option, std::nullopt, "org.gnome.Calculator"}}));
@@ -189,7 +189,7 @@ TEST_F(AppStoreTest, valuesOfAnotherTypeReadAsTheirFallbacks) {
     EXPECT_FALSE(store->enabled());
     EXPECT_FALSE(store->glowEnabled());
     EXPECT_EQ(store->glowHex(), "FF7A1A");
-    EXPECT_TRUE(store->ignoredBundleIDs().empty());
+    EXPECT_TRUE(store->ignoredAppIDs().empty());
 }
 
 TEST_F(AppStoreTest, storedEmptyListStaysEmpty) {
@@ -334,7 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
         AssignCase{"glowHex", "glowHex", [](AppStore& s) { s.setGlowHex("#zz"); },
                    std::string("#zz")},
         AssignCase{"ignoredBundleIDs", "ignoredBundleIDs",
-                   [](AppStore& s) { s.setIgnoredBundleIDs({"org.gimp.GIMP"}); },
+                   [](AppStore& s) { s.setIgnoredAppIDs({"org.gimp.GIMP"}); },
                    std::vector<std::string>{"org.gimp.GIMP"}},
         AssignCase{"actions", "actions", [](AppStore& s) { s.setActions({}); }, Data{"[]"}},
         AssignCase{"glowColor", "glowHex", [](AppStore& s) { s.setGlowColor(QColor(255, 0, 0)); },

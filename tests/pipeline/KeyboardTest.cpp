@@ -80,8 +80,8 @@ TEST_P(KeyboardLabel, joinsModifierLetterAndKvip) {
 }
 
 // The application plays no part in the label.
-ShakeAction withApplication(ShakeAction action, const char* bundleID) {
-    action.bundleID.emplace(bundleID);
+ShakeAction withApplication(ShakeAction action, const char* appID) {
+    action.appID.emplace(appID);
     return action;
 }
 

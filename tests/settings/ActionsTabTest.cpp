@@ -20,8 +20,8 @@ namespace {
 using Modifier = ShakeAction::Modifier;
 
 ShakeAction action(Modifier modifier, std::optional<std::uint16_t> keyCode = std::nullopt,
-                   std::optional<std::string> bundleID = std::nullopt) {
-    return ShakeAction{modifier, keyCode, std::move(bundleID)};
+                   std::optional<std::string> appID = std::nullopt) {
+    return ShakeAction{modifier, keyCode, std::move(appID)};
 }
 
 QList<QLabel*> warnings(const QWidget* content) {
@@ -245,9 +245,9 @@ TEST_F(ActionsTab, ChoosingAnApplicationAndNoneStoresIt) {
     EXPECT_EQ(popup->currentText(), QStringLiteral("Notes"));
 
     choose(popup, 0);
-    EXPECT_EQ(store->actions()[0].bundleID, std::nullopt);
+    EXPECT_EQ(store->actions()[0].appID, std::nullopt);
     choose(popup, 1);
-    EXPECT_EQ(store->actions()[0].bundleID, std::optional<std::string>("org.gnome.Notes"));
+    EXPECT_EQ(store->actions()[0].appID, std::optional<std::string>("org.gnome.Notes"));
 }
 
 TEST_F(ActionsTab, RemovingARowRemovesThatAction) {

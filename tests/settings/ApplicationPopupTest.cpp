@@ -87,7 +87,7 @@ TEST_F(ApplicationPopup, ListsTheOfferOnlyOnceOpened) {
 }
 
 TEST_F(ApplicationPopup, WithoutNoneStartsWithThePlaceholderAndLeavesIgnoredAppsOut) {
-    store->setIgnoredBundleIDs({"mail"});
+    store->setIgnoredAppIDs({"mail"});
     CallbackPopup* menu = popup(std::nullopt, false);
     EXPECT_EQ(items(menu), (std::vector<Item>{{"+ Tilføj app…", "__placeholder__"},
                                               {"Notes", "org.gnome.Notes"},

@@ -38,7 +38,7 @@ TEST_F(GlyphCoverage, ACharacterNoFontHasCountsAsMissing) {
 TEST_F(GlyphCoverage, EveryTextOfEveryTabRendersWithoutMissingGlyphs) {
     store->setActions({ShakeAction{ShakeAction::Modifier::option, 46, std::nullopt},
                        ShakeAction{ShakeAction::Modifier::option, 46, "org.example.Gone"}});
-    store->setIgnoredBundleIDs({"org.example.Gone"});
+    store->setIgnoredAppIDs({"org.example.Gone"});
     platform.keys.granted = false; // the notice too
     QString checked;
     for (int tab : {SettingsController::generalTab, SettingsController::actionsTab,

@@ -17,8 +17,8 @@ protected:
                                       runningApp("mail", "Mail")};
         // What the system knows about the running ones (for names of listed IDs).
         for (const RunningApplication& app : platform.workspace.running) {
-            platform.workspace.locations[*app.bundleIdentifier] = *app.bundleURL;
-            platform.workspace.displayNames[*app.bundleURL] = *app.localizedName;
+            platform.workspace.locations[*app.appID] = *app.location;
+            platform.workspace.displayNames[*app.location] = *app.localizedName;
         }
     }
     void open() { settingsOnTab(SettingsController::ignoredTab); }
@@ -45,7 +45,7 @@ TEST_F(IgnoredTab, ALongListMakesOnlyTheRowsInSight) {
     for (int i = 0; i < 3000; ++i) {
         ignored.push_back("org.example.Ignored" + std::to_string(i));
     }
-    store->setIgnoredBundleIDs(ignored);
+    store->setIgnoredAppIDs(ignored);
     const int queriesBefore = platform.workspace.locationQueries;
     settings().show();
     open();
@@ -79,14 +79,14 @@ TEST_F(IgnoredTab, ListHeightIs44PerRowBetween48And236) {
         for (int i = 0; i < rows; ++i) {
             ids.push_back("app" + std::to_string(i));
         }
-        store->setIgnoredBundleIDs(ids);
+        store->setIgnoredAppIDs(ids);
         open();
         EXPECT_EQ(listHeight(), height) << rows << " rows";
     }
 }
 
 TEST_F(IgnoredTab, RowsNameKnownAndUnknownApplications) {
-    store->setIgnoredBundleIDs({"org.gnome.Notes", "org.example.Gone"});
+    store->setIgnoredAppIDs({"org.gnome.Notes", "org.example.Gone"});
     open();
     EXPECT_NE(findLabel(content(), QStringLiteral("Notes")), nullptr);
     EXPECT_NE(findLabel(content(), QStringLiteral("org.example.Gone (ikke installeret)")), nullptr);
@@ -96,13 +96,13 @@ TEST_F(IgnoredTab, RowsNameKnownAndUnknownApplications) {
 }
 
 TEST_F(IgnoredTab, AddingAppendsAndDropsTheAppFromTheOffer) {
-    store->setIgnoredBundleIDs({"org.gnome.Notes"});
+    store->setIgnoredAppIDs({"org.gnome.Notes"});
     open();
     CallbackPopup* popup = addPopup();
     ASSERT_EQ(popup->itemText(1), QStringLiteral("Mail"));
     choose(popup, 1);
 
-    EXPECT_EQ(store->ignoredBundleIDs(), (std::vector<std::string>{"org.gnome.Notes", "mail"}));
+    EXPECT_EQ(store->ignoredAppIDs(), (std::vector<std::string>{"org.gnome.Notes", "mail"}));
     popup = addPopup();
     EXPECT_EQ(popup->currentText(), QStringLiteral("+ Tilføj app…"));
     EXPECT_EQ(popup->findData(QStringLiteral("mail")), -1);
@@ -119,13 +119,13 @@ TEST_F(IgnoredTab, PickingThePlaceholderChangesNothing) {
 }
 
 TEST_F(IgnoredTab, AnIDListedTwiceShowsTwoRowsAndGoesWithEither) {
-    store->setIgnoredBundleIDs({"mail", "org.gnome.Notes", "mail"});
+    store->setIgnoredAppIDs({"mail", "org.gnome.Notes", "mail"});
     open();
     EXPECT_EQ(removeLabels().size(), 3);
     auto* remove = findByName<CallbackButton>(content(), QStringLiteral("Fjern Mail fra Ignorér"));
     ASSERT_NE(remove, nullptr);
     remove->click();
-    EXPECT_EQ(store->ignoredBundleIDs(), (std::vector<std::string>{"org.gnome.Notes"}));
+    EXPECT_EQ(store->ignoredAppIDs(), (std::vector<std::string>{"org.gnome.Notes"}));
     EXPECT_EQ(removeLabels(), (QStringList{"Fjern Notes fra Ignorér"}));
 }
 
@@ -136,7 +136,7 @@ TEST_F(IgnoredTab, ChoosingAnIgnoredAppThroughOtherLeavesTheList) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     platform.workspace.entryIDs[entry.toStdString()] = "org.gnome.Notes";
-    store->setIgnoredBundleIDs({"org.gnome.Notes"});
+    store->setIgnoredAppIDs({"org.gnome.Notes"});
     settings().show();
     open();
     const int before = changes;
@@ -148,7 +148,7 @@ TEST_F(IgnoredTab, ChoosingAnIgnoredAppThroughOtherLeavesTheList) {
     dialog->selectFile(entry);
     static_cast<QDialog*>(dialog)->accept(); // the dialog's Open button
     QCoreApplication::processEvents();
-    EXPECT_EQ(store->ignoredBundleIDs(), (std::vector<std::string>{"org.gnome.Notes"}));
+    EXPECT_EQ(store->ignoredAppIDs(), (std::vector<std::string>{"org.gnome.Notes"}));
     EXPECT_EQ(changes, before);
 }
 

@@ -60,8 +60,8 @@ inline void choose(CallbackPopup* popup, int index) {
     emit popup->activated(index);
 }
 
-inline RunningApplication runningApp(const std::string& bundleID, const std::string& name) {
-    return RunningApplication{bundleID, "/usr/share/applications/" + bundleID + ".desktop",
+inline RunningApplication runningApp(const std::string& appID, const std::string& name) {
+    return RunningApplication{appID, "/usr/share/applications/" + appID + ".desktop",
                               ActivationPolicy::regular, name, false};
 }
 

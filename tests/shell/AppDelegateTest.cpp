@@ -177,7 +177,7 @@ TEST(AppDelegateWiring, GlowFollowsProgressUnlessOffOrIgnored) {
         AppDelegate& app = launch.start();
         launch.tieChatToNoModifier();
         app.store()->setGlowEnabled(c.glowEnabled);
-        app.store()->setIgnoredBundleIDs(c.ignored);
+        app.store()->setIgnoredAppIDs(c.ignored);
         launch.platform.workspace.front = c.front;
 
         bool shown = false;

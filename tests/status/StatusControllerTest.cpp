@@ -251,7 +251,7 @@ TEST_F(StatusControllerTest, ALongListIsBuiltOnceAndOnlyChangesMakeItAgain) {
 
     // One row changed: that row is made again in its place, the others stay as they are.
     QWidget* const untouched = view(popup(), 2);
-    store.editActions([](std::vector<ShakeAction>& list) { list[10].bundleID = std::nullopt; });
+    store.editActions([](std::vector<ShakeAction>& list) { list[10].appID = std::nullopt; });
     EXPECT_EQ(popup().actions().first(), firstPopup);
     EXPECT_EQ(view(popup(), 2), untouched);
     EXPECT_EQ(view(popup(), 12)->accessibleName(), "⌥ + kvip → Ingen");

@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
                       {Modifier::option, std::nullopt, "org.gnome.TextEditor"},
                       {Modifier::option, 46, "thunderbird"},
                       {Modifier::command, std::nullopt, "org.example.Gone"}});
-    store.setIgnoredBundleIDs({"org.gnome.Calculator", "org.example.Gone"});
+    store.setIgnoredAppIDs({"org.gnome.Calculator", "org.example.Gone"});
     kvip::AppCatalog catalog(workspace);
     kvip::SettingsController settings(store, catalog, defaults, workspace, platform.keys,
                                       platform.layout, platform.loginItem);

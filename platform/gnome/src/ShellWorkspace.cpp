@@ -27,7 +27,7 @@ ShellWorkspace::ShellWorkspace(ShellConnection& shell, SystemLog& log)
                      [this] { front_ = std::nullopt; });
 }
 
-std::optional<std::string> ShellWorkspace::frontmostBundleID(const std::vector<std::string>&) {
+std::optional<std::string> ShellWorkspace::frontmostAppID(const std::vector<std::string>&) {
     return front_;
 }
 
@@ -64,10 +64,10 @@ std::vector<RunningApplication> ShellWorkspace::runningApplications() {
     return applications;
 }
 
-std::vector<RunningApplication> ShellWorkspace::runningApplications(const std::string& bundleID) {
+std::vector<RunningApplication> ShellWorkspace::runningApplications(const std::string& appID) {
     std::vector<RunningApplication> copies;
     for (const RunningApp& app : runningApps())
-        if (app.id == bundleID)
+        if (app.id == appID)
             // One record per process, as on X11; an application the shell tracks without a
             // process still runs.
             copies.resize(copies.size() + std::max<std::size_t>(app.pids.size(), 1),

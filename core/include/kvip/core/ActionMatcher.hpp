@@ -13,7 +13,7 @@ namespace kvip::ActionMatcher {
 std::optional<ShakeAction> match(const std::vector<ShakeAction>& actions,
                                  ShakeAction::Modifier modifier,
                                  const std::unordered_set<std::uint16_t>& heldKeys, bool enabled,
-                                 const std::optional<std::string>& frontBundleID,
+                                 const std::optional<std::string>& frontAppID,
                                  const std::unordered_set<std::string>& ignored);
 
 // True when an earlier action has the same modifier and the same letter.

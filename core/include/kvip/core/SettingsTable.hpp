@@ -45,7 +45,8 @@ inline constexpr Plain<std::string_view> glowHex{"glowHex", "FF7A1A"};
 // The action list as UTF-8 JSON data; without it the store ties the default actions.
 inline constexpr Keyed actions{"actions"};
 // Desktop-file IDs of the applications in front of which shakes are ignored; none by default.
-inline constexpr Keyed ignoredBundleIDs{"ignoredBundleIDs"};
+// The stored key keeps its first name ("bundle" IDs): users' settings files rely on it.
+inline constexpr Keyed ignoredAppIDs{"ignoredBundleIDs"};
 // Set once the store has started on this settings file; unset means a first launch.
 inline constexpr Plain<bool> initialized{"initialized", false};
 

@@ -11,7 +11,7 @@
 namespace kvip {
 
 // One action: hold `modifier` (and the key `keyCode`, when set) while shaking to open the
-// application `bundleID`.
+// application `appID`.
 struct ShakeAction {
     // The modifiers by their Mac keyboard names: `option` is Alt, `command` the Super (Windows)
     // key, `control` Ctrl.
@@ -21,7 +21,7 @@ struct ShakeAction {
     // A key position code of the ANSI layout (A 0, S 1, … M 46), whatever the active layout.
     std::optional<std::uint16_t> keyCode = std::nullopt;
     // The application's desktop-file ID: its desktop entry's file name without ".desktop".
-    std::optional<std::string> bundleID = std::nullopt;
+    std::optional<std::string> appID = std::nullopt;
 
     bool operator==(const ShakeAction&) const = default;
 

@@ -16,20 +16,20 @@ namespace kvip {
 enum class ActivationPolicy : std::uint8_t { regular = 0, accessory = 1, prohibited = 2 };
 
 // An application's ID is, on Linux, its desktop-file ID without ".desktop"; its location
-// (`bundleURL`) is the path of that desktop file.
+// (`location`) is the path of that desktop file.
 struct RunningApplication {
-    std::optional<std::string> bundleIdentifier;
-    std::optional<std::string> bundleURL;
+    std::optional<std::string> appID;
+    std::optional<std::string> location;
     ActivationPolicy activationPolicy = ActivationPolicy::regular;
     std::optional<std::string> localizedName;
     bool isTerminated = false;
     bool operator==(const RunningApplication&) const = default;
 };
 
-// One installed application as the desktop would list it: `bundleID` is its desktop-file ID
+// One installed application as the desktop would list it: `appID` is its desktop-file ID
 // (the file name without ".desktop"), `location` the path of its desktop entry.
 struct DesktopApplication {
-    std::string bundleID;
+    std::string appID;
     std::string name;
     std::string location;
     bool operator==(const DesktopApplication&) const = default;
@@ -64,11 +64,11 @@ public:
     // The ID of the application in front, or none. When the front window could belong to one
     // of `preferred`, that ID is reported, otherwise the best-matching ID.
     virtual std::optional<std::string>
-    frontmostBundleID(const std::vector<std::string>& preferred = {}) = 0;
+    frontmostAppID(const std::vector<std::string>& preferred = {}) = 0;
     virtual std::vector<RunningApplication> runningApplications() = 0;
-    virtual std::vector<RunningApplication> runningApplications(const std::string& bundleID) = 0;
+    virtual std::vector<RunningApplication> runningApplications(const std::string& appID) = 0;
     // Where the application with this ID is installed, or none when the system knows none.
-    virtual std::optional<std::string> urlForApplication(const std::string& bundleID) = 0;
+    virtual std::optional<std::string> urlForApplication(const std::string& appID) = 0;
     // Returns at once; calls `completion` once, later, on a thread of its own choosing.
     virtual void openApplication(const std::string& location,
                                  const OpenConfiguration& configuration,

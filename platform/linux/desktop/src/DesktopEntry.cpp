@@ -1,6 +1,6 @@
 #include "DesktopEntry.hpp"
 
-#include "kvip/core/BundleID.hpp"
+#include "kvip/core/AppID.hpp"
 #include "kvip/linux/WindowEvidence.hpp"
 
 namespace kvip {
@@ -9,7 +9,7 @@ std::shared_ptr<const DesktopEntry> DesktopEntry::from(GDesktopAppInfo* info,
                                                        const std::string& fallbackID) {
     auto entry = std::make_shared<DesktopEntry>();
     GAppInfo* app = G_APP_INFO(info);
-    const std::string id = canonicalBundleID(glib::text(g_app_info_get_id(app)));
+    const std::string id = canonicalAppID(glib::text(g_app_info_get_id(app)));
     entry->id = id.empty() ? fallbackID : id;
     entry->path = glib::text(g_desktop_app_info_get_filename(info));
     entry->name = glib::text(g_app_info_get_name(app));

@@ -2,7 +2,7 @@
 
 #include "GioIcons.hpp"
 #include "XdgPaths.hpp"
-#include "kvip/core/BundleID.hpp"
+#include "kvip/core/AppID.hpp"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -62,8 +62,8 @@ std::shared_ptr<const DesktopEntry> GioWorkspace::entryToOpen(const std::string&
     return entry;
 }
 
-std::optional<std::string> GioWorkspace::urlForApplication(const std::string& bundleID) {
-    const auto entry = entries_.entry(canonicalBundleID(bundleID));
+std::optional<std::string> GioWorkspace::urlForApplication(const std::string& appID) {
+    const auto entry = entries_.entry(canonicalAppID(appID));
     return entry ? std::optional(entry->path) : std::nullopt;
 }
 

@@ -20,7 +20,7 @@ class GioWorkspace : public Workspace {
 public:
     explicit GioWorkspace(SystemLog& log);
 
-    std::optional<std::string> urlForApplication(const std::string& bundleID) override;
+    std::optional<std::string> urlForApplication(const std::string& appID) override;
     QIcon iconForFile(const std::string& path) override;
     std::string displayName(const std::string& path) override;
     void openURL(const std::string& url) override;

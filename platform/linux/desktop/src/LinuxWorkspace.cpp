@@ -1,7 +1,7 @@
 #include "LinuxWorkspace.hpp"
 
 #include "StartupLaunchContext.hpp"
-#include "kvip/core/BundleID.hpp"
+#include "kvip/core/AppID.hpp"
 
 #include <map>
 
@@ -55,7 +55,7 @@ LinuxWorkspace::LinuxWorkspace(x11::XConnection& x, SystemLog& log)
       }) {}
 
 std::optional<std::string>
-LinuxWorkspace::frontmostBundleID(const std::vector<std::string>& preferred) {
+LinuxWorkspace::frontmostAppID(const std::vector<std::string>& preferred) {
     const xcb_window_t window = active_.activeWindow();
     if (window == XCB_WINDOW_NONE)
         return std::nullopt;
@@ -63,7 +63,7 @@ LinuxWorkspace::frontmostBundleID(const std::vector<std::string>& preferred) {
     if (!facts.exists)
         return std::nullopt;
     for (const std::string& written : preferred)
-        if (const std::string id = canonicalBundleID(written); ownership_.couldBelongTo(facts, id))
+        if (const std::string id = canonicalAppID(written); ownership_.couldBelongTo(facts, id))
             return id;
     return ownership_.bestID(facts);
 }
@@ -101,19 +101,18 @@ std::vector<RunningApplication> LinuxWorkspace::runningApplications() {
 }
 
 std::vector<RunningApplication> LinuxWorkspace::runningApplications(const std::string& written) {
-    const std::string bundleID = canonicalBundleID(written);
-    const auto entry = entries_.entry(bundleID);
+    const std::string appID = canonicalAppID(written);
+    const auto entry = entries_.entry(appID);
     std::vector<RunningApplication> copies;
     std::map<std::optional<int>, bool> listed; // one record per process
     for (const WindowFacts& facts : windows_.facts(windows_.clientList())) {
         if (!windows_.isRegular(facts) || listed[facts.pid] ||
-            !ownership_.couldBelongTo(facts, bundleID))
+            !ownership_.couldBelongTo(facts, appID))
             continue;
         listed[facts.pid] = true;
-        copies.push_back(entry
-                             ? record(*entry)
-                             : RunningApplication{bundleID, std::nullopt, ActivationPolicy::regular,
-                                                  std::nullopt, false});
+        copies.push_back(entry ? record(*entry)
+                               : RunningApplication{appID, std::nullopt, ActivationPolicy::regular,
+                                                    std::nullopt, false});
     }
     return copies;
 }

@@ -18,10 +18,9 @@ class LinuxWorkspace : public GioWorkspace {
 public:
     LinuxWorkspace(x11::XConnection& x, SystemLog& log);
 
-    std::optional<std::string>
-    frontmostBundleID(const std::vector<std::string>& preferred) override;
+    std::optional<std::string> frontmostAppID(const std::vector<std::string>& preferred) override;
     std::vector<RunningApplication> runningApplications() override;
-    std::vector<RunningApplication> runningApplications(const std::string& bundleID) override;
+    std::vector<RunningApplication> runningApplications(const std::string& appID) override;
     void openApplication(const std::string& location, const OpenConfiguration& configuration,
                          OpenCompletion completion) override;
 

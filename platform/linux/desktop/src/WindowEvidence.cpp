@@ -2,7 +2,7 @@
 
 #include "DesktopEntry.hpp"
 #include "XdgPaths.hpp"
-#include "kvip/core/BundleID.hpp"
+#include "kvip/core/AppID.hpp"
 
 #include <algorithm>
 
@@ -83,7 +83,7 @@ std::optional<std::string> desktopIDFromKdeProperty(const std::string& value) {
         return std::nullopt;
     if (value.front() == '/')
         return xdg::desktopIDForPath(value);
-    return canonicalBundleID(value);
+    return canonicalAppID(value);
 }
 
 std::optional<DesktopEntryFields> desktopEntryFromText(std::string_view text,

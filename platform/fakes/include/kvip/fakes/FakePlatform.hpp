@@ -54,11 +54,10 @@ public:
     Observers applicationObservers;
     int installedListings = 0; // calls of installedApplications()
 
-    std::optional<std::string>
-    frontmostBundleID(const std::vector<std::string>& preferred) override;
+    std::optional<std::string> frontmostAppID(const std::vector<std::string>& preferred) override;
     std::vector<RunningApplication> runningApplications() override { return running; }
-    std::vector<RunningApplication> runningApplications(const std::string& bundleID) override;
-    std::optional<std::string> urlForApplication(const std::string& bundleID) override;
+    std::vector<RunningApplication> runningApplications(const std::string& appID) override;
+    std::optional<std::string> urlForApplication(const std::string& appID) override;
     void openApplication(const std::string& location, const OpenConfiguration& configuration,
                          OpenCompletion completion) override;
     QIcon iconForFile(const std::string& path) override;

@@ -1,8 +1,8 @@
-#include "kvip/core/BundleID.hpp"
+#include "kvip/core/AppID.hpp"
 
 namespace kvip {
 
-std::string canonicalBundleID(std::string_view id) {
+std::string canonicalAppID(std::string_view id) {
     constexpr std::string_view suffix = ".desktop";
     if (id.size() > suffix.size() && id.ends_with(suffix))
         id.remove_suffix(suffix.size());
