@@ -70,6 +70,14 @@ function runCases({standIns, load, GLib, Gio, configDir}) {
     }
 
     const samplesOf = c => c.signals('PointerSamples').map(s => s.args[0]);
+    const MENU = JSON.stringify([
+        {type: 'switch', id: 'enabled', label: 'Kvip-detektion', checked: true},
+        {type: 'separator'},
+        {type: 'header', label: 'Handlinger'},
+        {type: 'item', id: 'action-0', label: 'Terminal', enabled: true, accel: '⌥'},
+        {type: 'item', id: 'update', label: 'Søg efter opdateringer', enabled: false},
+        {type: 'item', id: 'quit', label: 'Afslut'},
+    ]);
     const ALT = 8;
     const BUTTON1 = 256;
 
@@ -78,7 +86,7 @@ function runCases({standIns, load, GLib, Gio, configDir}) {
         equal(state.exported.path, '/dk/kvip/KvipAI/Shell', 'object path');
         equal(state.exported.info.name, 'dk.kvip.KvipAI.Shell1', 'interface name');
         const program = client(':1.10', KVIP);
-        equal(answered(program.call('GetVersion')), [1], 'version');
+        equal(answered(program.call('GetVersion')), [2], 'version');
     });
 
     test('samples are batched into one signal per frame with every sample', () => {
@@ -209,6 +217,7 @@ function runCases({standIns, load, GLib, Gio, configDir}) {
         for (const [method, signature, args] of [
             ['Subscribe'], ['StartPointerSamples'], ['GetFrontApp'], ['GetRunningApps'],
             ['ActivateApp', '(s)', ['org.gtk.Demo4']], ['LaunchApp', '(s)', ['org.gtk.Demo4']],
+            ['Open', '(s)', ['org.gtk.Demo4']],
             ['SetGlowImage', '(ayu)', [new Uint8Array([1, 2]), 40]], ['ShowGlow', '(b)', [false]],
             ['SetStatusMenu', '(s)', ['[{"type":"separator"}]']],
         ])
@@ -226,7 +235,7 @@ function runCases({standIns, load, GLib, Gio, configDir}) {
         const program = client(':1.50', KVIP);
         state.connection.heldCalls = [];
         const first = program.call('GetVersion');
-        const second = program.call('StartPointerSamples');
+        const second = program.call('GetFrontApp');
         check(!first.reply && !second.reply, 'answered before the bus told the process');
         state.connection.release();
         answered(first);
@@ -236,6 +245,54 @@ function runCases({standIns, load, GLib, Gio, configDir}) {
         state.connection.leave(':1.50');
         state.connection.pids.set(':1.50', 1);
         refused(program.call('GetVersion'), DENIED, 'a name that left is looked up afresh');
+    });
+
+    // A process can make a bus connection and then run something else (exec) while a child keeps
+    // using the connection: the process behind the connection is checked again whenever a stream
+    // of signals is asked for.
+    test('subscribing and sampling check the caller\'s process again', () => {
+        for (const method of ['Subscribe', 'StartPointerSamples']) {
+            const program = client(':1.60', KVIP);
+            answered(program.call('GetVersion'));
+            answered(program.call(method));
+            equal(state.busCalls.length, 2, `process look-ups after ${method}`);
+            state.exes.set(`/proc/${state.connection.pids.get(':1.60')}/exe`, '/usr/bin/python3');
+            answered(program.call('GetVersion')); // known: not asked again
+            refused(program.call(method), DENIED, `${method} after an exec`);
+            refused(program.call('GetVersion'), DENIED, `calls after a refused ${method}`);
+            state.connection.leave(':1.60');
+            state.connection.pids.clear();
+            state.busCalls = [];
+        }
+    });
+
+    test('a caller found out on a later check loses what it had', () => {
+        const program = client(':1.61', KVIP);
+        answered(program.call('StartPointerSamples'));
+        answered(program.call('SetGlowImage', '(ayu)', [new Uint8Array([1]), 40]));
+        answered(program.call('ShowGlow', '(b)', [false]));
+        answered(program.call('SetStatusMenu', '(s)', [MENU]));
+        state.exes.set(`/proc/${state.connection.pids.get(':1.61')}/exe`, '/usr/bin/python3');
+        refused(program.call('Subscribe'), DENIED, 'a check after an exec');
+        standIns.movePointer(4, 4);
+        standIns.frame();
+        equal(samplesOf(program).length, 0, 'samples after the check');
+        check(state.uiGroup.children.length === 0, 'the glow stayed');
+        equal(state.statusArea.get('kvip-ai').destroyed, true, 'the panel button stayed');
+        equal(state.cursorTracker.handlerCount('position-invalidated'), 0, 'pointer handler left');
+    });
+
+    test('a call that opens a stream holds back the calls after it until the check is done', () => {
+        const program = client(':1.62', KVIP);
+        answered(program.call('GetVersion'));
+        state.connection.heldCalls = [];
+        const start = program.call('StartPointerSamples');
+        const stop = program.call('StopPointerSamples');
+        check(!start.reply && !stop.reply, 'answered before the check');
+        state.connection.release();
+        answered(start);
+        answered(stop);
+        equal(state.cursorTracker.handlerCount('position-invalidated'), 0, 'samples after the stop');
     });
 
     test('the application in front is given without the suffix, or "" for none', () => {
@@ -304,14 +361,28 @@ function runCases({standIns, load, GLib, Gio, configDir}) {
         check(failure.reply.message.includes('Exec not found'), `message ${failure.reply.message}`);
     });
 
-    const MENU = JSON.stringify([
-        {type: 'switch', id: 'enabled', label: 'Kvip-detektion', checked: true},
-        {type: 'separator'},
-        {type: 'header', label: 'Handlinger'},
-        {type: 'item', id: 'action-0', label: 'Terminal', enabled: true, accel: '⌥'},
-        {type: 'item', id: 'update', label: 'Søg efter opdateringer', enabled: false},
-        {type: 'item', id: 'quit', label: 'Afslut'},
-    ]);
+    test('opening raises a running application, else launches it', () => {
+        const program = client(':1.10', KVIP);
+        const running = new App('org.gtk.Demo4.desktop', {windows: ['recent', 'older']});
+        const stopped = new App('foot.desktop');
+        const starting = new App('org.gnome.Calculator.desktop', {starting: true});
+        const broken = new App('broken.desktop', {launchError: 'Exec not found'});
+        state.apps.push(running, stopped, starting, broken);
+        answered(program.call('Open', '(s)', ['org.gtk.Demo4']));
+        equal(state.activations, [{window: 'recent', time: 4242}], 'raised');
+        equal(running.launches.length, 0, 'a running application launched again');
+        answered(program.call('Open', '(s)', ['foot']));
+        equal(stopped.launches.length, 1, 'launches of one that does not run');
+        answered(program.call('Open', '(s)', ['org.gnome.Calculator']));
+        equal(starting.launches.length, 0, 'launches of one that is starting');
+        refused(program.call('Open', '(s)', ['nowhere']), 'dk.kvip.KvipAI.Shell1.Error.NotFound', 'unknown');
+        refused(program.call('Open', '(s)', ['']), 'dk.kvip.KvipAI.Shell1.Error.NotFound', 'empty ID');
+        const failure = program.call('Open', '(s)', ['broken']);
+        refused(failure, 'dk.kvip.KvipAI.Shell1.Error.Failed', 'failing launch');
+        check(failure.reply.message.includes('Exec not found'), `message ${failure.reply.message}`);
+        equal(state.activations.length, 1, 'activations after the others');
+    });
+
 
     function panelButton() {
         const button = state.statusArea.get('kvip-ai');

@@ -269,9 +269,19 @@ function makeStandIns(GLib, Gio, shellVersion) {
         }},
     };
 
+    const AppState = {STOPPED: 0, STARTING: 1, RUNNING: 2};
+
     class App {
-        constructor(id, {windows = [], pids = [], launchError = null} = {}) {
-            Object.assign(this, {id, windows, pids, launchError, launches: []});
+        constructor(id, {windows = [], pids = [], launchError = null, starting = false} = {}) {
+            Object.assign(this, {id, windows, pids, launchError, starting, launches: []});
+        }
+
+        // As the shell's: running while it has a window, starting between a launch and its first
+        // window.
+        get state() {
+            if (this.windows.length > 0)
+                return AppState.RUNNING;
+            return this.starting ? AppState.STARTING : AppState.STOPPED;
         }
 
         get_id() {
@@ -295,9 +305,17 @@ function makeStandIns(GLib, Gio, shellVersion) {
         activate() {
             throw new Error('Shell.App.activate() would only notify for a running app');
         }
+
+        // The shell raises every window of the app and focuses `window`, or the most recent one.
+        activate_window(window, time) {
+            if (this.state !== AppState.RUNNING)
+                throw new Error(`activate_window on ${this.id}, which does not run`);
+            state.activations.push({window: window || this.windows[0], time});
+        }
     }
 
     const Shell = {
+        AppState,
         AppLaunchGpu: {APP_PREF: 0, DISCRETE: 1, DEFAULT: 2},
         WindowTracker: {get_default: () => state.windowTracker},
         AppSystem: {
@@ -387,9 +405,6 @@ function makeStandIns(GLib, Gio, shellVersion) {
                 state.statusArea.set(role, button);
                 return button;
             },
-        },
-        activateWindow(window, time) {
-            state.activations.push({window, time});
         },
     };
 
