@@ -32,8 +32,7 @@ public:
     explicit Object(FakeShell& shell) : shell_(shell) {}
     QString introspect(const QString&) const override { return shell_.introspection_; }
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-        if (message.type() != QDBusMessage::MethodCallMessage ||
-            message.interface() != interface)
+        if (message.type() != QDBusMessage::MethodCallMessage || message.interface() != interface)
             return false;
         connection.send(shell_.handle(message));
         return true;
@@ -81,7 +80,8 @@ FakeShell::FakeShell()
     // What the extension answers by itself, until a test says otherwise.
     answer(QStringLiteral("GetVersion"), {QVariant::fromValue(gnome::shellInterfaceVersion)});
     answer(QStringLiteral("GetFrontApp"), {QString()});
-    answer(QStringLiteral("GetRunningApps"), {QVariant::fromValue(QList<gnome::ShellRunningApp>())});
+    answer(QStringLiteral("GetRunningApps"),
+           {QVariant::fromValue(QList<gnome::ShellRunningApp>())});
     answer(QStringLiteral("ActivateApp"), {false});
     worker_->moveToThread(&thread_);
     object_->moveToThread(&thread_);
@@ -124,10 +124,10 @@ QDBusMessage FakeShell::handle(const QDBusMessage& call) {
         return call.createErrorReply(QDBusError::UnknownMethod,
                                      QStringLiteral("No method %1").arg(call.member()));
     if (call.signature() != method->second.first)
-        return call.createErrorReply(QDBusError::InvalidArgs,
-                                     QStringLiteral("%1 takes (%2), not (%3)")
-                                         .arg(call.member(), method->second.first,
-                                              call.signature()));
+        return call.createErrorReply(
+            QDBusError::InvalidArgs,
+            QStringLiteral("%1 takes (%2), not (%3)")
+                .arg(call.member(), method->second.first, call.signature()));
     calls_.push_back(ShellCall{call.member(), call.arguments()});
     const auto found = answers_.find(call.member());
     if (found == answers_.end()) {

@@ -163,8 +163,8 @@ TEST_F(ShellBackend, FrontAppFollowsTheShell) {
 
 TEST_F(ShellBackend, RunningApplicationsComeFromTheShell) {
     const QList<ShellRunningApp> apps = {{QString::fromStdString(testAppID), {11, 12}},
-                                       {"window:3", {13}},
-                                       {"org.example.Unknown", {14}}};
+                                         {"window:3", {13}},
+                                         {"org.example.Unknown", {14}}};
     shell.answer("GetRunningApps", {QVariant::fromValue(apps)});
     startAndWait();
     const auto copies = workspace->runningApplications(testAppID);

@@ -141,16 +141,17 @@ void ShellConnection::openApp(const QString& appId, QObject* context,
     // An extension of version 1, loaded before this program was upgraded: it raises and
     // launches in two steps.
     ShellProxy* proxy = proxy_.get();
-    whenDone(proxy->ActivateApp(appId), context,
-             [proxy = QPointer<ShellProxy>(proxy), appId, context, finish](const QDBusMessage& reply) {
-                 const QDBusPendingReply<bool> raised = reply;
-                 if (raised.isValid() && raised.value())
-                     finish(reply);
-                 else if (proxy)
-                     whenDone(proxy->LaunchApp(appId), context, finish);
-                 else
-                     notAvailable(QStringLiteral("LaunchApp"), context, finish);
-             });
+    whenDone(
+        proxy->ActivateApp(appId), context,
+        [proxy = QPointer<ShellProxy>(proxy), appId, context, finish](const QDBusMessage& reply) {
+            const QDBusPendingReply<bool> raised = reply;
+            if (raised.isValid() && raised.value())
+                finish(reply);
+            else if (proxy)
+                whenDone(proxy->LaunchApp(appId), context, finish);
+            else
+                notAvailable(QStringLiteral("LaunchApp"), context, finish);
+        });
 }
 
 void ShellConnection::send(const QString& method, const QVariantList& arguments) {
