@@ -81,11 +81,9 @@ function createAccess({GLib, Gio, connection, installedExecutables, revoked}) {
     function decide(sender, client, allowed) {
         const wasAllowed = client.allowed === true;
         client.allowed = allowed;
-        if (allowed)
-            return;
+        if (allowed) return;
         console.warn(`Kvip AI: refused the bus client ${sender}`);
-        if (wasAllowed)
-            revoked(sender);
+        if (wasAllowed) revoked(sender);
     }
 
     // Answers the sender's waiting calls in order; a call that needs the bus's answer (the first
@@ -96,8 +94,8 @@ function createAccess({GLib, Gio, connection, installedExecutables, revoked}) {
             if (client.allowed === undefined || (next.fresh && client.allowed)) {
                 client.looking = true;
                 lookUp(sender, allowed => {
-                    if (clients.get(sender) !== client)
-                        return; // it left the bus meanwhile, and its calls were refused then
+                    // One that left the bus meanwhile had its calls refused then.
+                    if (clients.get(sender) !== client) return;
                     client.looking = false;
                     decide(sender, client, allowed);
                     client.waiting.shift().call(allowed);
@@ -128,14 +126,12 @@ function createAccess({GLib, Gio, connection, installedExecutables, revoked}) {
             const client = clients.get(sender);
             clients.delete(sender);
             if (client) {
-                for (const {call} of client.waiting)
-                    call(false);
+                for (const {call} of client.waiting) call(false);
             }
         },
 
         close() {
-            for (const sender of [...clients.keys()])
-                this.forget(sender);
+            for (const sender of [...clients.keys()]) this.forget(sender);
         },
     };
 }

@@ -13,8 +13,7 @@ function createApps({Shell, shellGlobal, errors}) {
     // not tie to a desktop entry ("window:NN") are no application.
     function idOf(app) {
         const id = app ? app.get_id() : '';
-        if (!id || id.startsWith('window:'))
-            return '';
+        if (!id || id.startsWith('window:')) return '';
         return id.endsWith(suffix) ? id.slice(0, -suffix.length) : id;
     }
 
@@ -26,15 +25,13 @@ function createApps({Shell, shellGlobal, errors}) {
     // a bus client with an older event's time is turned into a "ready" notification by
     // focus-stealing prevention.
     function raise(app) {
-        if (!app || app.state !== Shell.AppState.RUNNING)
-            return false;
+        if (!app || app.state !== Shell.AppState.RUNNING) return false;
         app.activate_window(null, shellGlobal.display.get_current_time_roundtrip());
         return true;
     }
 
     function launch(app, id) {
-        if (!app)
-            throw errors.notFound(`No application with the ID "${id}"`);
+        if (!app) throw errors.notFound(`No application with the ID "${id}"`);
         try {
             app.launch(0, -1, Shell.AppLaunchGpu.APP_PREF);
         } catch (e) {
@@ -49,8 +46,7 @@ function createApps({Shell, shellGlobal, errors}) {
             front = idOf(tracker.focus_app);
             handlerId = tracker.connect('notify::focus-app', () => {
                 const id = idOf(tracker.focus_app);
-                if (id === front)
-                    return;
+                if (id === front) return;
                 front = id;
                 changed(id);
             });
@@ -79,13 +75,11 @@ function createApps({Shell, shellGlobal, errors}) {
         // left to come up.
         open(id) {
             const app = lookUp(id);
-            if (!raise(app) && !(app && app.state === Shell.AppState.STARTING))
-                launch(app, id);
+            if (!raise(app) && !(app && app.state === Shell.AppState.STARTING)) launch(app, id);
         },
 
         close() {
-            if (handlerId)
-                tracker.disconnect(handlerId);
+            if (handlerId) tracker.disconnect(handlerId);
             handlerId = 0;
             tracker = null;
         },

@@ -56,8 +56,7 @@ function createBus({GLib, Gio, connection, shared, interfaceXml, errors, emit, s
             const {fresh = false, serve = method} = typeof method === 'function' ? {} : method;
             object[`${name}Async`] = (args, invocation) => {
                 access.check(invocation.get_sender(), fresh, allowed => {
-                    if (allowed)
-                        answer(invocation, serve, args);
+                    if (allowed) answer(invocation, serve, args);
                     else
                         invocation.return_dbus_error(
                             'org.freedesktop.DBus.Error.AccessDenied',
@@ -95,8 +94,7 @@ function createBus({GLib, Gio, connection, shared, interfaceXml, errors, emit, s
                 },
             );
             apps.watchFront(id => {
-                for (const name of subscribers)
-                    emit(name, 'FrontAppChanged', '(s)', [id]);
+                for (const name of subscribers) emit(name, 'FrontAppChanged', '(s)', [id]);
             });
             exported = Gio.DBusExportedObject.wrapJSObject(interfaceXml, dispatcher());
             exported.export(connection, shared.objectPath);
@@ -110,18 +108,14 @@ function createBus({GLib, Gio, connection, shared, interfaceXml, errors, emit, s
         },
 
         close() {
-            if (ownerId)
-                Gio.bus_unown_name(ownerId);
+            if (ownerId) Gio.bus_unown_name(ownerId);
             ownerId = 0;
-            if (exported)
-                exported.unexport();
+            if (exported) exported.unexport();
             exported = null;
-            if (nameWatchId)
-                connection.signal_unsubscribe(nameWatchId);
+            if (nameWatchId) connection.signal_unsubscribe(nameWatchId);
             nameWatchId = 0;
             subscribers.clear();
-            for (const section of [access, pointer, glow, panel, apps])
-                section.close();
+            for (const section of [access, pointer, glow, panel, apps]) section.close();
         },
     };
 }

@@ -17,8 +17,7 @@ function createGlow({GLib, Gio, St, Clutter, Main, pointer, timing, errors}) {
     }
 
     function present() {
-        if (!actor)
-            return;
+        if (!actor) return;
         place(...pointer.position());
         Main.uiGroup.set_child_above_sibling(actor, null);
         actor.remove_all_transitions();
@@ -36,15 +35,13 @@ function createGlow({GLib, Gio, St, Clutter, Main, pointer, timing, errors}) {
     }
 
     function dropActor() {
-        if (actor)
-            actor.destroy();
+        if (actor) actor.destroy();
         actor = null;
     }
 
     const glow = {
         setImage(sender, png, size) {
-            if (size === 0)
-                throw errors.invalidArgs('The diameter must be positive');
+            if (size === 0) throw errors.invalidArgs('The diameter must be positive');
             owner = sender;
             dropActor();
             diameter = size;
@@ -58,8 +55,7 @@ function createGlow({GLib, Gio, St, Clutter, Main, pointer, timing, errors}) {
             });
             actor.hide();
             Main.uiGroup.add_child(actor);
-            if (shown)
-                present();
+            if (shown) present();
         },
 
         show(sender, breathes) {
@@ -67,8 +63,7 @@ function createGlow({GLib, Gio, St, Clutter, Main, pointer, timing, errors}) {
             shown = true;
             breathing = breathes;
             pointer.follow((x, y) => {
-                if (actor)
-                    place(x, y);
+                if (actor) place(x, y);
             });
             present();
         },
@@ -84,8 +79,7 @@ function createGlow({GLib, Gio, St, Clutter, Main, pointer, timing, errors}) {
 
         // The glow goes with the client that showed it.
         release(sender) {
-            if (owner === sender)
-                glow.close();
+            if (owner === sender) glow.close();
         },
 
         close() {

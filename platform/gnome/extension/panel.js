@@ -16,8 +16,7 @@ function createPanel({GLib, Gio, St, Clutter, Main, PanelMenu, PopupMenu, errors
         } catch (e) {
             throw errors.invalidArgs(`The menu is not JSON: ${e.message}`);
         }
-        if (!Array.isArray(rows))
-            throw errors.invalidArgs('The menu must be a JSON array of rows');
+        if (!Array.isArray(rows)) throw errors.invalidArgs('The menu must be a JSON array of rows');
         const text = (row, key) => {
             if (typeof row[key] !== 'string')
                 throw errors.invalidArgs(`A "${row.type}" row needs a text "${key}"`);
@@ -76,19 +75,16 @@ function createPanel({GLib, Gio, St, Clutter, Main, PanelMenu, PopupMenu, errors
                 return new PopupMenu.PopupSeparatorMenuItem();
         }
         item.connect('activate', () => {
-            if (owner)
-                emit(owner, 'StatusMenuActivated', '(s)', [row.id]);
+            if (owner) emit(owner, 'StatusMenuActivated', '(s)', [row.id]);
         });
         return item;
     }
 
     function ensureButton() {
-        if (button)
-            return;
+        if (button) return;
         button = new PanelMenu.Button(0.0, 'Kvip AI', false);
         icon = new St.Icon({style_class: 'system-status-icon'});
-        if (iconBytes)
-            icon.gicon = new Gio.BytesIcon({bytes: iconBytes});
+        if (iconBytes) icon.gicon = new Gio.BytesIcon({bytes: iconBytes});
         button.add_child(icon);
         Main.panel.addToStatusArea('kvip-ai', button);
     }
@@ -96,8 +92,7 @@ function createPanel({GLib, Gio, St, Clutter, Main, PanelMenu, PopupMenu, errors
     const panel = {
         setIcon(png) {
             iconBytes = new GLib.Bytes(png);
-            if (icon)
-                icon.gicon = new Gio.BytesIcon({bytes: iconBytes});
+            if (icon) icon.gicon = new Gio.BytesIcon({bytes: iconBytes});
         },
 
         // A malformed menu is refused before anything changes.
@@ -106,19 +101,16 @@ function createPanel({GLib, Gio, St, Clutter, Main, PanelMenu, PopupMenu, errors
             owner = sender;
             ensureButton();
             button.menu.removeAll();
-            for (const row of rows)
-                button.menu.addMenuItem(menuItem(row));
+            for (const row of rows) button.menu.addMenuItem(menuItem(row));
         },
 
         // The button goes with the client that set the menu.
         release(sender) {
-            if (owner === sender)
-                panel.close();
+            if (owner === sender) panel.close();
         },
 
         close() {
-            if (button)
-                button.destroy();
+            if (button) button.destroy();
             button = null;
             icon = null;
             iconBytes = null;

@@ -14,8 +14,7 @@ function createPointer({GLib, Meta, shellGlobal, cursorTracker, laters, emit}) {
     let pending = [];
 
     function cancelBatch() {
-        if (laterId)
-            laterQueue.remove(laterId);
+        if (laterId) laterQueue.remove(laterId);
         laterId = 0;
         pending = [];
     }
@@ -24,20 +23,16 @@ function createPointer({GLib, Meta, shellGlobal, cursorTracker, laters, emit}) {
         laterId = 0;
         const samples = pending;
         pending = [];
-        for (const name of samplers)
-            emit(name, 'PointerSamples', '(a(dddu))', [samples]);
+        for (const name of samplers) emit(name, 'PointerSamples', '(a(dddu))', [samples]);
         return GLib.SOURCE_REMOVE;
     }
 
     function moved() {
         const [x, y, mask] = shellGlobal.get_pointer();
-        if (follower)
-            follower(x, y);
-        if (samplers.size === 0)
-            return;
+        if (follower) follower(x, y);
+        if (samplers.size === 0) return;
         pending.push([x, y, GLib.get_monotonic_time() / 1000, mask]);
-        if (!laterId)
-            laterId = laterQueue.add(Meta.LaterType.BEFORE_REDRAW, flush);
+        if (!laterId) laterId = laterQueue.add(Meta.LaterType.BEFORE_REDRAW, flush);
     }
 
     function update() {
@@ -51,8 +46,7 @@ function createPointer({GLib, Meta, shellGlobal, cursorTracker, laters, emit}) {
             handlerId = 0;
             tracker = null;
         }
-        if (samplers.size === 0)
-            cancelBatch();
+        if (samplers.size === 0) cancelBatch();
     }
 
     return {

@@ -15,7 +15,16 @@ import {createKvipShell} from './kvipShell.js';
 export default class KvipAIExtension extends Extension {
     enable() {
         this._body = createKvipShell({
-            GLib, Gio, Meta, Shell, St, Clutter, Main, PanelMenu, PopupMenu, global,
+            GLib,
+            Gio,
+            Meta,
+            Shell,
+            St,
+            Clutter,
+            Main,
+            PanelMenu,
+            PopupMenu,
+            global,
             path: this.path,
             cursorTracker: () => global.backend.get_cursor_tracker(),
             laters: () => global.compositor.get_laters(),
