@@ -58,6 +58,7 @@ function runCases({standIns, load, GLib, Gio, configDir}) {
         writeAllowedList(null);
         try {
             const extension = load();
+            extension.enable();
             let enabled = true;
             body({
                 disable() {
@@ -199,37 +200,18 @@ function runCases({standIns, load, GLib, Gio, configDir}) {
     });
 
     test('callers are checked by their executable', () => {
+        const dev = '/home/dev/build/kvip-ai';
         const cases = [
             {exe: '/usr/bin/kvip-ai', list: null, allowed: true},
             {exe: '/usr/local/bin/kvip-ai', list: null, allowed: true},
             {exe: '/usr/bin/python3', list: null, allowed: false},
             {exe: '/usr/bin/kvip-ai-impostor', list: null, allowed: false},
-            {
-                exe: '/home/dev/build/kvip-ai',
-                list: ['/home/dev/build/kvip-ai\n', 0o600],
-                allowed: true,
-            },
-            {
-                exe: '/home/dev/build/kvip-ai',
-                list: ['# mine\n  /home/dev/build/kvip-ai  \n', 0o644],
-                allowed: true,
-            },
-            {
-                exe: '/home/dev/build/kvip-ai',
-                list: ['/home/dev/build/kvip-ai\n', 0o666],
-                allowed: false,
-            },
-            {
-                exe: '/home/dev/build/kvip-ai',
-                list: ['/home/dev/build/kvip-ai\n', 0o620],
-                allowed: false,
-            },
+            {exe: dev, list: [`${dev}\n`, 0o600], allowed: true},
+            {exe: dev, list: [`# mine\n  ${dev}  \n`, 0o644], allowed: true},
+            {exe: dev, list: [`${dev}\n`, 0o666], allowed: false},
+            {exe: dev, list: [`${dev}\n`, 0o620], allowed: false},
             {exe: 'build/kvip-ai', list: ['build/kvip-ai\n', 0o600], allowed: false},
-            {
-                exe: '/home/dev/build/other',
-                list: ['/home/dev/build/kvip-ai\n', 0o600],
-                allowed: false,
-            },
+            {exe: '/home/dev/build/other', list: [`${dev}\n`, 0o600], allowed: false},
         ];
         cases.forEach(({exe, list, allowed}, i) => {
             writeAllowedList(list ? list[0] : null, list ? list[1] : 0);

@@ -73,17 +73,8 @@ let status = 1;
 import(`file://${copy}/extension.js`)
     .then(({default: KvipAIExtension}) => {
         const metadata = JSON.parse(read(GLib.build_filenamev([copy, 'metadata.json'])));
-        const results = imports.cases.runCases({
-            standIns,
-            GLib,
-            Gio,
-            configDir,
-            load() {
-                const extension = new KvipAIExtension({...metadata, path: copy});
-                extension.enable();
-                return extension;
-            },
-        });
+        const load = () => new KvipAIExtension({...metadata, path: copy});
+        const results = imports.cases.runCases({standIns, GLib, Gio, configDir, load});
         status = imports.report.report(`esm on GNOME ${shellVersion}`, results);
     })
     .catch(e => {

@@ -30,15 +30,5 @@ const init = new Function('imports', 'global', `${new TextDecoder().decode(sourc
 );
 
 const configDir = GLib.dir_make_tmp('kvip-legacy-XXXXXX');
-const results = imports.cases.runCases({
-    standIns,
-    GLib,
-    Gio,
-    configDir,
-    load() {
-        const extension = init();
-        extension.enable();
-        return extension;
-    },
-});
+const results = imports.cases.runCases({standIns, GLib, Gio, configDir, load: init});
 System.exit(imports.report.report(`legacy on GNOME ${shellVersion}`, results));

@@ -14,16 +14,9 @@ import {createKvipShell} from './kvipShell.js';
 
 export default class KvipAIExtension extends Extension {
     enable() {
+        const modules = {GLib, Gio, Meta, Shell, St, Clutter, Main, PanelMenu, PopupMenu};
         this._body = createKvipShell({
-            GLib,
-            Gio,
-            Meta,
-            Shell,
-            St,
-            Clutter,
-            Main,
-            PanelMenu,
-            PopupMenu,
+            ...modules,
             global,
             path: this.path,
             cursorTracker: () => global.backend.get_cursor_tracker(),

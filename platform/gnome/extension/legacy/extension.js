@@ -12,16 +12,9 @@ function init() {
     let body = null;
     return {
         enable() {
+            const modules = {GLib, Gio, Meta, Shell, St, Clutter, Main, PanelMenu, PopupMenu};
             body = Me.imports.kvipShell.createKvipShell({
-                GLib,
-                Gio,
-                Meta,
-                Shell,
-                St,
-                Clutter,
-                Main,
-                PanelMenu,
-                PopupMenu,
+                ...modules,
                 global,
                 path: Me.path,
                 // GNOME 43 has the per-display cursor tracker and Meta.later_add; 44 moved
