@@ -155,7 +155,13 @@ TEST_F(Panel, ItListsTheActionsAndItsSwitchTurnsDetectionOff) {
             return now && now->contains(QStringLiteral("Slået fra"));
         },
         patience));
-    EXPECT_FALSE(session::readSettings()["values"]["enabled"]["bool"].get<bool>());
+    // The settings file is written a moment after the change, not with it.
+    EXPECT_TRUE(bus.waitUntil(
+        [] {
+            const auto enabled = session::readSettings()["values"]["enabled"]["bool"];
+            return enabled.is_boolean() && !enabled.get<bool>();
+        },
+        patience));
     shake();
     settle();
     EXPECT_TRUE(windowProcesses(demoWindows).empty());
