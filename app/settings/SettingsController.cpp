@@ -51,7 +51,7 @@ SettingsController::SettingsController(AppStore& store, AppCatalog& catalog,
           100, nullptr)),
       window_(new SettingsWindow(tabs_)), popups_(store, catalog, workspace, *window_, this),
       general_(store, loginItem, workspace, this),
-      actions_(store, popups_, keys, layout, workspace, *window_, this),
+      actions_(store, popups_, keys, layout, *window_, this),
       ignored_(store, catalog, popups_, workspace, this) {
     tabs_->setObjectName(QStringLiteral("settingsTabs"));
     tabs_->setSelectedSegment(selectedTab_);

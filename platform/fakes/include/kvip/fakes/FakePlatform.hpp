@@ -116,18 +116,13 @@ private:
 
 class FakeKeyState : public KeyState {
 public:
-    bool granted = true;
-    bool grantOnRequest = false;
-    bool requestable = true;
+    bool granted = true; // what canReadHeldKeys() answers
     std::set<std::uint16_t> down;
-    mutable int accessChecks = 0;
+    mutable int accessChecks = 0; // calls of canReadHeldKeys()
     mutable int queries = 0;
     mutable std::vector<std::uint16_t> lastQueried;
-    int requests = 0;
 
-    bool listenAccessGranted() const override;
-    bool requestListenAccess() override;
-    bool canRequestListenAccess() const override { return requestable; }
+    bool canReadHeldKeys() const override;
     std::unordered_set<std::uint16_t>
     keysDown(const std::vector<std::uint16_t>& codes) const override;
 };
