@@ -161,14 +161,6 @@ public:
     double now() const override { return seconds; }
 };
 
-class FakeSystemVersion : public SystemVersion {
-public:
-    std::int64_t majorVersion = 14;
-    bool meetsMinimumMacOS(std::int64_t minimumMacOS) const override {
-        return majorVersion >= minimumMacOS;
-    }
-};
-
 class FakeCompositor : public Compositor {
 public:
     bool active = false;
@@ -229,13 +221,12 @@ struct FakePlatform {
     FakeLoginItem loginItem;
     FakeSystemLog log;
     FakeClock clock;
-    FakeSystemVersion system;
     FakeCompositor compositor;
     FakeSystemTrayProbe trayProbe;
 
     Services services() {
-        return Services{&workspace, &pointer, &keys,   &layout,     &loginItem,
-                        &log,       &clock,   &system, &compositor, &trayProbe};
+        return Services{&workspace, &pointer, &keys,       &layout,   &loginItem,
+                        &log,       &clock,   &compositor, &trayProbe};
     }
 };
 
