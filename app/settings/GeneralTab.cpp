@@ -14,8 +14,6 @@
 #include "updates/UpdateController.hpp"
 
 #include <QFontDatabase>
-#include <QStandardPaths>
-#include <QUrl>
 
 namespace kvip {
 
@@ -28,7 +26,7 @@ constexpr int factWidth = 135;
 constexpr int presetSegmentWidth = 78;
 
 bool loginItemOn(LoginItemStatus status) {
-    return status == LoginItemStatus::enabled || status == LoginItemStatus::requiresApproval;
+    return status == LoginItemStatus::enabled;
 }
 
 CallbackSwitch::State switchState(bool on) {
@@ -74,8 +72,8 @@ QWidget* toggleRow(const QString& title, const QString& hint, QWidget* control) 
 
 } // namespace
 
-GeneralTab::GeneralTab(AppStore& store, LoginItem& loginItem, Workspace& workspace, QObject* parent)
-    : SettingsTab(parent), store_(store), loginItem_(loginItem), workspace_(workspace) {}
+GeneralTab::GeneralTab(AppStore& store, LoginItem& loginItem, QObject* parent)
+    : SettingsTab(parent), store_(store), loginItem_(loginItem) {}
 
 QWidget* GeneralTab::view() {
     sensitivityFacts_.clear();
@@ -84,13 +82,6 @@ QWidget* GeneralTab::view() {
                 group(updatesSection(), sectionWidth)},
                14);
 
-    if (loginItem_.status() == LoginItemStatus::requiresApproval) {
-        append(tab,
-               label(QStringLiteral("Godkend Kvip AI under Login-emner for at starte automatisk."),
-                     11, QFont::Normal, TextColor::secondaryLabel));
-        append(tab, new CallbackButton(QStringLiteral("Åbn Login-emner…"),
-                                       boundTo(this, [this] { openLoginItems(); })));
-    }
     if (loginError_) {
         append(tab, label(*loginError_, 11, QFont::Normal, TextColor::systemRed));
     }
@@ -234,13 +225,6 @@ std::vector<QString> GeneralTab::factValues() const {
             QStringLiteral("3 / ") + withDecimalComma("%.1f", store_.timeWindow()) +
                 QStringLiteral(" s"),
             QStringLiteral("1,0 s")};
-}
-
-void GeneralTab::openLoginItems() {
-    // The desktop's start-at-login entries live in the XDG autostart folder.
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                           QStringLiteral("/autostart");
-    workspace_.openURL(QUrl::fromLocalFile(folder).toString().toStdString());
 }
 
 void GeneralTab::changeLaunchAtLogin(bool on) {

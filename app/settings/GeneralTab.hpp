@@ -2,7 +2,6 @@
 
 #include "kvip/core/SettingsTable.hpp"
 #include "kvip/platform/LoginItem.hpp"
-#include "kvip/platform/Workspace.hpp"
 #include "settings/SettingsTab.hpp"
 #include "store/AppStore.hpp"
 
@@ -25,8 +24,7 @@ class CallbackSwitch;
 class GeneralTab : public SettingsTab {
     Q_OBJECT
 public:
-    GeneralTab(AppStore& store, LoginItem& loginItem, Workspace& workspace,
-               QObject* parent = nullptr);
+    GeneralTab(AppStore& store, LoginItem& loginItem, QObject* parent = nullptr);
 
     std::function<void()> previewGlow;
     std::function<void()> checkUpdates;
@@ -51,13 +49,11 @@ private:
     QWidget* updatesSection();
     QWidget* tuningRow(const QString& title, const setting::Ranged<double>& range, double value,
                        std::function<QString(double)> format, std::function<void(double)> update);
-    void openLoginItems();
     void changeLaunchAtLogin(bool on);
     void resetSensitivity();
 
     AppStore& store_;
     LoginItem& loginItem_;
-    Workspace& workspace_;
     bool checkingUpdates_ = false;
     std::optional<QString> loginError_;
     QPointer<CallbackSwitch> enabledSwitch_;

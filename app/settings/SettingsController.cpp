@@ -50,8 +50,7 @@ SettingsController::SettingsController(AppStore& store, AppCatalog& catalog,
           {QStringLiteral("Generelt"), QStringLiteral("Handlinger"), QStringLiteral("Ignorér")},
           100, nullptr)),
       window_(new SettingsWindow(tabs_)), popups_(store, catalog, workspace, *window_, this),
-      general_(store, loginItem, workspace, this),
-      actions_(store, popups_, keys, layout, *window_, this),
+      general_(store, loginItem, this), actions_(store, popups_, keys, layout, *window_, this),
       ignored_(store, catalog, popups_, workspace, this) {
     tabs_->setObjectName(QStringLiteral("settingsTabs"));
     tabs_->setSelectedSegment(selectedTab_);
