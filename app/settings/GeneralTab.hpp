@@ -47,8 +47,8 @@ private:
     QWidget* basicsSection();
     QWidget* sensitivitySection();
     QWidget* updatesSection();
-    QWidget* tuningRow(const QString& title, const setting::Ranged<double>& range, double value,
-                       std::function<QString(double)> format, std::function<void(double)> update);
+    // A slider over the setting's range, with its value shown beside it.
+    template <typename Entry> QWidget* tuningRow(const QString& title, const Entry& entry);
     void changeLaunchAtLogin(bool on);
     void resetSensitivity();
 
