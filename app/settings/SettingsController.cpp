@@ -4,7 +4,7 @@
 #include "settings/SegmentedControl.hpp"
 #include "settings/SettingsWindow.hpp"
 #include "settings/WindowPlacement.hpp"
-#include "store/StoredSetting.hpp"
+#include "store/PersistedSetting.hpp"
 
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -63,11 +63,11 @@ SettingsController::SettingsController(AppStore& store, AppCatalog& catalog,
 
     restoreFrame();
     render();
-    if (!stored::read(defaults_, setting::windowPositioned)) {
+    if (!persisted::read(defaults_, setting::windowPositioned)) {
         QRect frame = window_->frameGeometry();
         frame.moveCenter(window_->screen()->availableGeometry().center());
         window_->move(frame.topLeft());
-        stored::write(defaults_, setting::windowPositioned, true);
+        persisted::write(defaults_, setting::windowPositioned, true);
     }
 }
 
@@ -190,8 +190,8 @@ void SettingsController::saveFrame() {
         return;
     }
     const std::string frame = encodeFrame(window_->frameGeometry()).toStdString();
-    if (stored::read(defaults_, setting::windowFrame) != frame) {
-        stored::write(defaults_, setting::windowFrame, frame);
+    if (persisted::read(defaults_, setting::windowFrame) != frame) {
+        persisted::write(defaults_, setting::windowFrame, frame);
     }
 }
 
@@ -200,7 +200,7 @@ void SettingsController::restoreFrame() {
         return;
     }
     if (auto frame =
-            decodeFrame(QString::fromStdString(stored::read(defaults_, setting::windowFrame)))) {
+            decodeFrame(QString::fromStdString(persisted::read(defaults_, setting::windowFrame)))) {
         window_->move(frame->topLeft());
     }
 }

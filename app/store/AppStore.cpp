@@ -77,8 +77,8 @@ int componentByte(float component) {
 std::map<std::string, DefaultsValue> registeredDefaults() {
     std::map<std::string, DefaultsValue> registered;
     const auto add = [&registered](const auto& entry) {
-        if (auto value = stored::registered(entry)) {
-            registered.emplace(stored::key(entry), std::move(*value));
+        if (auto value = persisted::registered(entry)) {
+            registered.emplace(persisted::key(entry), std::move(*value));
         }
     };
     std::apply([&add](const auto&... entry) { (add(entry), ...); }, setting::stored);
@@ -88,34 +88,34 @@ std::map<std::string, DefaultsValue> registeredDefaults() {
 } // namespace
 
 template <typename Entry> void AppStore::load(const Entry& entry, Workspace&) {
-    slot(entry) = stored::read(defaults_, entry);
+    slot(entry) = persisted::read(defaults_, entry);
 }
 
 // A threshold never set follows the preset of the sensitivity read before it.
 template <setting::Key K> void AppStore::load(const setting::Threshold<K>& entry, Workspace&) {
     const auto preset = static_cast<std::size_t>(value(setting::sensitivity));
-    slot(entry) = stored::read(defaults_, entry, setting::presets[preset]);
+    slot(entry) = persisted::read(defaults_, entry, setting::presets[preset]);
 }
 
 // A list that cannot be read is replaced by the default actions, at once.
 template <setting::Key K>
 void AppStore::load(const setting::ActionList<K>& entry, Workspace& workspace) {
-    std::optional<std::vector<ShakeAction>> list = stored::read(defaults_, entry);
-    if (!list && defaults_.holdsAnyValue(stored::key(entry))) {
+    std::optional<std::vector<ShakeAction>> list = persisted::read(defaults_, entry);
+    if (!list && defaults_.holdsAnyValue(persisted::key(entry))) {
         // The user's list is replaced below: keep its text where they can find it first.
-        defaults_.keepBeforeReplacing(stored::key(entry));
+        defaults_.keepBeforeReplacing(persisted::key(entry));
     }
     slot(entry) = list ? std::move(*list) : defaultActions(workspace, entry.defaults);
-    stored::write(defaults_, entry, slot(entry));
+    persisted::write(defaults_, entry, slot(entry));
 }
 
 AppStore::AppStore(DefaultsDomain& defaults, Workspace& workspace, LoginItem& loginItem)
     : defaults_(defaults), loginItem_(loginItem) {
-    firstLaunch_ = !stored::read(defaults_, setting::initialized);
+    firstLaunch_ = !persisted::read(defaults_, setting::initialized);
     defaults_.registerDefaults(registeredDefaults());
     std::apply([this, &workspace](const auto&... entry) { (load(entry, workspace), ...); },
                setting::stored);
-    stored::write(defaults_, setting::initialized, true);
+    persisted::write(defaults_, setting::initialized, true);
 }
 
 QColor AppStore::glowColor() const {

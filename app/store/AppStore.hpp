@@ -5,7 +5,7 @@
 #include "kvip/platform/DefaultsDomain.hpp"
 #include "kvip/platform/LoginItem.hpp"
 #include "kvip/platform/Workspace.hpp"
-#include "store/StoredSetting.hpp"
+#include "store/PersistedSetting.hpp"
 
 #include <QColor>
 #include <functional>
@@ -18,8 +18,9 @@ namespace kvip {
 
 // The settings of `setting::stored`, kept in the defaults domain (the settings file): one value
 // for each entry of that table, registered, read and written as its kind says. A value read is
-// limited to its range; a value assigned is kept and written as it is. Each assignment writes
-// its key at once and fires `onChange` once. `ignoredAppIDs` are desktop-file IDs.
+// limited to its range; a value assigned is kept and written as it is (the settings window's
+// controls keep to the ranges). Each assignment writes its key at once and fires `onChange`
+// once. `ignoredAppIDs` are desktop-file IDs.
 class AppStore {
 public:
     // `workspace` finds the applications of the default actions on a first start; `loginItem`
@@ -90,7 +91,7 @@ private:
     }
     // Writes the entry's key and fires onChange once.
     template <typename Entry> void publish(const Entry& entry) {
-        stored::write(defaults_, entry, slot(entry));
+        persisted::write(defaults_, entry, slot(entry));
         changed();
     }
     template <typename Entry> void load(const Entry& entry, Workspace& workspace);

@@ -8,11 +8,13 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 // One entry of the settings table in a defaults domain, by its kind: how it is read (a value of
 // another type reads as false, 0 or nothing, and a number is limited to its range), written, and
 // which default is registered for it.
-namespace kvip::stored {
+namespace kvip::persisted {
 
 inline std::string key(const auto& entry) {
     return std::string(entry.key);
@@ -35,20 +37,15 @@ std::string read(const DefaultsDomain& defaults, const setting::Text<K>& entry) 
 template <typename T>
 T readNumber(const DefaultsDomain& defaults, const std::string& key, const setting::Range<T>& range,
              T fallback) {
-    T stored = fallback;
-    if (defaults.holdsAnyValue(key)) {
-        if constexpr (std::is_floating_point_v<T>) {
-            stored = defaults.doubleForKey(key);
-        } else {
-            stored = defaults.integerForKey(key);
-        }
+    if (!defaults.holdsAnyValue(key)) {
+        return range.clamped(fallback);
     }
     if constexpr (std::is_floating_point_v<T>) {
-        if (std::isnan(stored)) {
-            stored = fallback;
-        }
+        const double stored = defaults.doubleForKey(key);
+        return range.clamped(std::isnan(stored) ? fallback : stored);
+    } else {
+        return range.clamped(defaults.integerForKey(key));
     }
-    return range.clamped(stored);
 }
 
 template <typename T, setting::Key K>
@@ -149,4 +146,4 @@ template <setting::Key K> std::optional<DefaultsValue> registered(const setting:
     return std::nullopt;
 }
 
-} // namespace kvip::stored
+} // namespace kvip::persisted
