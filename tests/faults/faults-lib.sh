@@ -23,8 +23,8 @@ wait_until() {
   done
 }
 
-# start_kvip LOG: starts kvip-ai on a pseudo-terminal, because the system log copies its lines
-# to stderr only on a terminal, as a user starting it from one sees them. Sets kvip_pid.
+# start_kvip LOG: starts kvip-ai on a pseudo-terminal, as a user starting it from one sees its
+# lines. Sets kvip_pid.
 start_kvip() {
   kvip_log=$1
   rm -f "$socket"

@@ -77,6 +77,7 @@ void ShellConnection::subscribe() {
                 if (reply.type() == QDBusMessage::ErrorMessage) {
                     log_.log("Kvip AI: GNOME Shell-udvidelsen afviste programmet: " +
                              reply.errorMessage().toStdString());
+                    Q_EMIT refused();
                     return;
                 }
                 available_ = true;
