@@ -9,21 +9,7 @@ source "$(dirname "$0")/faults-lib.sh"
 bus_pid=
 trap 'stop_plain; [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null; stop_kvip; rm -rf "$work"' EXIT
 
-# start_plain LOG [VAR=VALUE…]: kvip-ai with no terminal, its output in LOG. Sets kvip_pid.
-start_plain() {
-  kvip_log=$1
-  shift
-  rm -f "$socket"
-  env "$@" "$kvip" </dev/null >"$kvip_log" 2>&1 &
-  kvip_pid=$!
-}
-stop_plain() {
-  [ -n "${kvip_pid:-}" ] || return 0
-  kill -9 "$kvip_pid" 2>/dev/null
-  wait "$kvip_pid" 2>/dev/null
-  kvip_pid=
-}
-serving() {
+serving() { # the socket is the one of the copy started last, which was removed before
   wait_until 30 test -S "$socket" && kill -0 "$kvip_pid" 2>/dev/null
 }
 
@@ -31,6 +17,7 @@ echo "== a log line without a terminal"
 rm -rf "$settings_dir"
 mkdir -p "$settings_dir"
 printf '{"version": 1, "values": {' >"$settings"
+rm -f "$socket"
 start_plain "$work/log.log"
 serving || fail "kvip-ai did not start"
 wait_until 10 grep -q "Kvip AI: indstillingsfilen" "$kvip_log" ||
@@ -43,6 +30,7 @@ dbus-daemon --session --nofork --nopidfile --address="unix:path=$work/bus" --pri
   >"$work/bus.address" 2>"$work/bus.log" &
 bus_pid=$!
 wait_until 10 test -s "$work/bus.address" || fail "no session bus for the test"
+rm -f "$socket"
 start_plain "$work/bus-lost.log" DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$work/bus.address")"
 serving || fail "kvip-ai did not start on the test's bus"
 kill "$bus_pid"

@@ -12,19 +12,6 @@ window='^Kvip AI$'
 helpers=()
 trap 'stop_helpers; stop_plain; stop_kvip; rm -rf "$work"' EXIT
 
-# start_plain LOG [VAR=VALUE…]: kvip-ai in the background, its output in LOG. Sets kvip_pid.
-start_plain() {
-  kvip_log=$1
-  shift
-  env "$@" "$kvip" </dev/null >"$kvip_log" 2>&1 &
-  kvip_pid=$!
-}
-stop_plain() {
-  [ -n "${kvip_pid:-}" ] || return 0
-  kill -9 "$kvip_pid" 2>/dev/null
-  wait "$kvip_pid" 2>/dev/null
-  kvip_pid=
-}
 # serving SOCKET: the primary listens there and still runs.
 serving() {
   wait_until 30 "$peer" probe "$1" && kill -0 "$kvip_pid" 2>/dev/null
