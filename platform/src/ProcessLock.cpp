@@ -18,9 +18,12 @@ ProcessLock::~ProcessLock() {
 ProcessLock::Outcome ProcessLock::tryLock(const QString& path, QString* error) {
     if (fd_ >= 0)
         return Outcome::locked;
-    const auto fail = [&](int number) {
+    const auto systemError = [] { return QString::fromLocal8Bit(std::strerror(errno)); };
+    const auto fail = [error](int fd, const QString& reason) {
+        if (fd >= 0)
+            ::close(fd);
         if (error)
-            *error = QString::fromLocal8Bit(std::strerror(number));
+            *error = reason;
         return Outcome::failed;
     };
     // Close-on-exec, so that no program started from here inherits the lock. Never following
@@ -28,21 +31,19 @@ ProcessLock::Outcome ProcessLock::tryLock(const QString& path, QString* error) {
     const int fd = ::open(QFile::encodeName(path).constData(),
                           O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fd < 0)
-        return fail(errno);
+        return fail(fd, systemError());
     struct stat facts{};
-    const int statError = ::fstat(fd, &facts) != 0 ? errno : 0;
-    if (statError != 0 || !S_ISREG(facts.st_mode)) {
-        ::close(fd);
-        if (statError == 0 && error)
-            *error = QStringLiteral("ikke en almindelig fil");
-        return statError != 0 ? fail(statError) : Outcome::failed;
-    }
+    if (::fstat(fd, &facts) != 0)
+        return fail(fd, systemError());
+    if (!S_ISREG(facts.st_mode))
+        return fail(fd, QStringLiteral("ikke en almindelig fil"));
     // flock, not fcntl: its lock belongs to this open file, so closing another descriptor of the
     // same file elsewhere in the process cannot drop it.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int number = errno;
+        if (errno != EWOULDBLOCK)
+            return fail(fd, systemError());
         ::close(fd);
-        return number == EWOULDBLOCK ? Outcome::heldElsewhere : fail(number);
+        return Outcome::heldElsewhere;
     }
     fd_ = fd;
     return Outcome::locked;

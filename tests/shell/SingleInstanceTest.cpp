@@ -107,6 +107,26 @@ TEST(SingleInstance, WhateverTheLockFileHoldsItIsNoOnesWithoutALiveHolder) {
     }
 }
 
+TEST(SingleInstance, WithoutALockFileItRunsUnguardedAndSaysWhichPathToDelete) {
+    const std::pair<const char*, std::function<void(const QString& path)>> leftovers[] = {
+        {"a folder", [](const QString& path) { QDir().mkdir(path); }},
+        {"a link", [](const QString& path) { QFile::link(path + ".target", path); }},
+        {"a FIFO", [](const QString& path) { ::mkfifo(QFile::encodeName(path), 0600); }},
+    };
+    for (const auto& [name, make] : leftovers) {
+        QTemporaryDir directory;
+        SingleInstance first(directory.path());
+        make(first.lockPath());
+        QString error;
+        EXPECT_EQ(first.acquire(&error), Role::primary) << name;
+        EXPECT_TRUE(error.startsWith("kan ikke låse " + first.lockPath() + " ("))
+            << name << ": " << error.toStdString();
+        EXPECT_TRUE(error.endsWith("; slet den, og start Kvip AI igen")) << name;
+        // Without the lock, whatever is at the socket path may be a live copy's.
+        EXPECT_FALSE(first.listen()) << name;
+    }
+}
+
 TEST(SingleInstance, ClearsWhatLiesAtTheSocketPathOrNamesIt) {
     struct Leftover {
         const char* name;
