@@ -91,6 +91,7 @@ void ShellConnection::connectTo(const QString& owner) {
         if (subscribed.type() == QDBusMessage::ErrorMessage) {
             log_.log("Kvip AI: GNOME Shell-udvidelsen afviste programmet: " +
                      subscribed.errorMessage().toStdString());
+            Q_EMIT refused();
             return;
         }
         whenDone(proxy->GetVersion(), proxy, [this](const QDBusMessage& reply) {

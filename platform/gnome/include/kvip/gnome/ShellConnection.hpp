@@ -69,6 +69,8 @@ public:
 Q_SIGNALS:
     void appeared();
     void vanished();
+    // The extension refused to subscribe this program (its caller check); the log says why.
+    void refused();
     void pointerSamples(const std::vector<kvip::gnome::ShellSample>& samples);
     void frontAppChanged(const QString& id);
     void statusMenuActivated(const QString& id);
