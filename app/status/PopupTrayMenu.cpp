@@ -81,7 +81,7 @@ void PopupTrayMenu::place(QWidget& header, const StatusRow& row) {
     case StatusRow::ID::state:
         placedLabel(&header, text, 11, QFont::Normal, TextColor::secondaryLabel, {14, 30, 230, 16});
         break;
-    case StatusRow::ID::enabled: {
+    case StatusRow::ID::enabledSwitch: {
         // Acts at once, then closes the menu, which is made again once it has closed.
         auto* toggle = new CallbackSwitch(
             row.checked,

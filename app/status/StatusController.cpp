@@ -105,7 +105,7 @@ void StatusController::choose(const StatusRow& row) {
     if (!row.enabled)
         return;
     switch (row.id) {
-    case StatusRow::ID::enabled:
+    case StatusRow::ID::enabledSwitch:
         store_.setEnabled(!row.checked);
         break;
     case StatusRow::ID::settings:

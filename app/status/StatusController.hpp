@@ -23,9 +23,10 @@ namespace kvip {
 
 class TrayHost;
 
-// The tray item (the status item of the original menu bar): icon with its star, tooltip and
-// menu, shown through the desktop's system tray, or where the desktop draws the status item
-// itself (the GNOME Shell panel), the same icon and menu there instead.
+// The tray item: icon with its star, tooltip and menu, shown through the desktop's system tray,
+// or where the desktop draws the status item itself (the GNOME Shell panel), the same icon and
+// menu there instead. Its menus are drawn from one list of rows, and a row chosen in any of them
+// is run here.
 class StatusController : public QObject {
     Q_OBJECT
 public:

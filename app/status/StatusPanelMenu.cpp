@@ -9,7 +9,7 @@ namespace {
 std::string panelName(const StatusRow& row) {
     using ID = StatusRow::ID;
     switch (row.id) {
-    case ID::enabled:
+    case ID::enabledSwitch:
         return "enabled";
     case ID::settings:
         return "settings";

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "kvip/core/StatusMenu.hpp"
 #include "status/StatusMenuModel.hpp"
 
 #include <QtGlobal>

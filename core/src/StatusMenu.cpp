@@ -12,7 +12,7 @@ StatusRow::Kind StatusRow::kind() const {
     case ID::title:
     case ID::state:
         return Kind::heading;
-    case ID::enabled:
+    case ID::enabledSwitch:
         return Kind::toggle;
     case ID::separator:
         return Kind::separator;
@@ -37,7 +37,7 @@ std::vector<StatusRow> StatusMenu::head() const {
         {.id = ID::state,
          .text = enabled ? "Aktiv · lytter efter shake" : "Slået fra",
          .enabled = false},
-        {.id = ID::enabled, .text = "Aktiv", .checked = enabled},
+        {.id = ID::enabledSwitch, .text = "Aktiv", .checked = enabled},
         {.id = ID::separator},
     };
 }

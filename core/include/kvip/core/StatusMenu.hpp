@@ -12,11 +12,11 @@ namespace kvip {
 // popup, the menu of a panel the desktop draws) and as choosing it is answered.
 struct StatusRow {
     enum class ID : std::uint8_t {
-        title,
-        state,
-        enabled,
+        title,         // "Kvip AI"
+        state,         // whether the detector listens
+        enabledSwitch, // turns the detector on and off
         separator,
-        action,
+        action, // one per configured action
         settings,
         updates,
         quit,
