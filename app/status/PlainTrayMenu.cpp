@@ -4,11 +4,6 @@
 
 namespace kvip {
 
-void PlainTrayMenu::addHead(const std::vector<StatusRow>& head) {
-    for (const StatusRow& row : head)
-        addLine(row);
-}
-
 // Action rows stay enabled although choosing one does nothing, so that their icons keep their
 // colours; they are not dimmed while the detector is off.
 void PlainTrayMenu::addActionRow(const StatusRow& row, const StatusMenuModel& model,

@@ -105,10 +105,4 @@ void PopupTrayMenu::addActionRow(const StatusRow& row, const StatusMenuModel& mo
     addView(menu(), rowView(row, model.menu.actions[row.action], model.icons[row.action]), before);
 }
 
-void PopupTrayMenu::changeActionRow(QAction* drawn, QAction* next, const StatusRow& row,
-                                    const StatusMenuModel& model) {
-    delete drawn;
-    addActionRow(row, model, next);
-}
-
 } // namespace kvip

@@ -14,8 +14,6 @@ public:
 protected:
     void addHead(const std::vector<StatusRow>& head) override;
     void addActionRow(const StatusRow& row, const StatusMenuModel& model, QAction* before) override;
-    void changeActionRow(QAction* drawn, QAction* next, const StatusRow& row,
-                         const StatusMenuModel& model) override;
 
 private:
     void place(QWidget& header, const StatusRow& row);

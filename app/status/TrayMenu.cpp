@@ -55,6 +55,17 @@ void TrayMenu::refillActions(const StatusMenuModel& before, const StatusMenuMode
     }
 }
 
+void TrayMenu::addHead(const std::vector<StatusRow>& head) {
+    for (const StatusRow& row : head)
+        addLine(row);
+}
+
+void TrayMenu::changeActionRow(QAction* drawn, QAction* next, const StatusRow& row,
+                               const StatusMenuModel& model) {
+    delete drawn;
+    addActionRow(row, model, next);
+}
+
 void TrayMenu::addLine(const StatusRow& row) {
     if (row.kind() == StatusRow::Kind::separator) {
         menu_->addSeparator();

@@ -12,8 +12,9 @@ class QMenu;
 namespace kvip {
 
 // The status menu drawn by Qt in a QMenu, row by row from the model's rows. Its two renderings,
-// the plain menu and the drawn popup, say how they draw the head and an action row; separators
-// and commands are drawn alike in both, and so both follow edits of a long action list alike.
+// the plain menu and the drawn popup, say how they draw an action row (and the popup its head);
+// the rest is drawn alike in both, and both follow edits of a long action list alike. Where the
+// action rows begin is counted as the head is drawn.
 class TrayMenu {
 public:
     // Runs the row the user chose.
@@ -36,14 +37,15 @@ public:
                        const ChangedActions& change);
 
 protected:
-    // Adds the head's rows at the end of the menu.
-    virtual void addHead(const std::vector<StatusRow>& head) = 0;
+    // Adds the head's rows at the end of the menu; by default each as a line.
+    virtual void addHead(const std::vector<StatusRow>& head);
     // Adds an action row of `model` before `before`, or at the end.
     virtual void addActionRow(const StatusRow& row, const StatusMenuModel& model,
                               QAction* before) = 0;
-    // Draws action row `drawn` as `row` of `model`; `next` is the menu's next action.
+    // Draws action row `drawn` as `row` of `model`; `next` is the menu's next action. By
+    // default `drawn` is dropped and the row drawn afresh in its place.
     virtual void changeActionRow(QAction* drawn, QAction* next, const StatusRow& row,
-                                 const StatusMenuModel& model) = 0;
+                                 const StatusMenuModel& model);
 
     // A row as one line of text at the end of the menu: a command with its shortcut, the toggle
     // with a check mark, a heading that cannot be chosen, or a separator.
