@@ -84,7 +84,7 @@ void StatusController::rebuildMenus() {
     if (model == shown_) {
         return;
     }
-    if (shown_ && shown_->menu.sameLines(model.menu)) {
+    if (shown_ && shown_->menu.sameHeadAndTail(model.menu)) {
         const ChangedActions change = changedActions(shown_->menu, model.menu);
         plainMenu_.refillActions(*shown_, model, change);
         popupMenu_.refillActions(*shown_, model, change);

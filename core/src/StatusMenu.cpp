@@ -71,7 +71,7 @@ std::vector<StatusRow> StatusMenu::rows() const {
     return rows;
 }
 
-bool StatusMenu::sameLines(const StatusMenu& other) const {
+bool StatusMenu::sameHeadAndTail(const StatusMenu& other) const {
     return head() == other.head() && tail() == other.tail();
 }
 

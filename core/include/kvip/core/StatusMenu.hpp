@@ -59,8 +59,8 @@ struct StatusMenu {
     StatusRow actionRow(std::size_t index) const;
     std::vector<StatusRow> tail() const;
     std::vector<StatusRow> rows() const;
-    // The same head and tail: only action rows may differ.
-    bool sameLines(const StatusMenu& other) const;
+    // Only the action rows may differ.
+    bool sameHeadAndTail(const StatusMenu& other) const;
 };
 
 // Where the action rows of two menus differ: rows [from, beforeEnd) of `before` stand where
