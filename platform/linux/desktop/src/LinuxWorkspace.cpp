@@ -49,7 +49,7 @@ void launchFinished(GObject* source, GAsyncResult* result, gpointer data) {
 
 LinuxWorkspace::LinuxWorkspace(x11::XConnection& x, SystemLog& log)
     : GioWorkspace(log), x_(x), windows_(x), ownership_(windows_, entries_, *launches_),
-      active_(windows_),
+      active_(windows_, [this] { reportFrontApplicationChange(); }),
       launchFocus_(windows_, ownership_, [this](const WindowFacts& window, std::uint32_t time) {
           activate(window, time);
       }) {}
@@ -83,8 +83,7 @@ std::vector<RunningApplication> LinuxWorkspace::runningApplications() {
                 applications.push_back(record(*entry));
                 continue;
             }
-            applications.push_back(
-                RunningApplication{*id, std::nullopt, ActivationPolicy::regular, *id, false});
+            applications.push_back(RunningApplication{*id, std::nullopt, *id});
             continue;
         }
         // A program no entry claims: listed by its process, named by its window class.
@@ -93,28 +92,10 @@ std::vector<RunningApplication> LinuxWorkspace::runningApplications() {
         if (facts.pid)
             listedProcesses[*facts.pid] = true;
         const std::string name = facts.windowClass.empty() ? facts.title : facts.windowClass;
-        applications.push_back(
-            RunningApplication{std::nullopt, std::nullopt, ActivationPolicy::regular,
-                               name.empty() ? std::nullopt : std::optional(name), false});
+        applications.push_back(RunningApplication{
+            std::nullopt, std::nullopt, name.empty() ? std::nullopt : std::optional(name)});
     }
     return applications;
-}
-
-std::vector<RunningApplication> LinuxWorkspace::runningApplications(const std::string& written) {
-    const std::string appID = canonicalAppID(written);
-    const auto entry = entries_.entry(appID);
-    std::vector<RunningApplication> copies;
-    std::map<std::optional<int>, bool> listed; // one record per process
-    for (const WindowFacts& facts : windows_.facts(windows_.clientList())) {
-        if (!windows_.isRegular(facts) || listed[facts.pid] ||
-            !ownership_.couldBelongTo(facts, appID))
-            continue;
-        listed[facts.pid] = true;
-        copies.push_back(entry ? record(*entry)
-                               : RunningApplication{appID, std::nullopt, ActivationPolicy::regular,
-                                                    std::nullopt, false});
-    }
-    return copies;
 }
 
 std::optional<WindowFacts> LinuxWorkspace::windowToRaise(const std::string& id) {
@@ -159,24 +140,19 @@ void LinuxWorkspace::activate(const WindowFacts& window, std::uint32_t time) {
     x_.flush();
 }
 
-void LinuxWorkspace::openApplication(const std::string& location,
-                                     const OpenConfiguration& configuration,
-                                     OpenCompletion completion) {
-    const auto entry = entryToOpen(location, completion);
-    if (!entry) {
-        return;
-    }
-    if (!configuration.createsNewApplicationInstance && !entry->id.empty()) {
-        if (const auto window = windowToRaise(entry->id)) {
-            if (configuration.activates)
-                activate(*window, x_.lastInputTime());
-            onMainThreadLater([completion = std::move(completion), application = record(*entry)] {
-                completion(application, std::nullopt);
-            });
-            return;
-        }
+bool LinuxWorkspace::open(const std::string& appID, OpenCompletion completion) {
+    const auto entry = entryOf(appID);
+    if (!entry)
+        return false;
+    if (const auto window = windowToRaise(entry->id)) {
+        activate(*window, x_.lastInputTime());
+        onMainThreadLater([completion = std::move(completion), application = record(*entry)] {
+            completion(application, std::nullopt);
+        });
+        return true;
     }
     launch(entry, std::move(completion));
+    return true;
 }
 
 void LinuxWorkspace::launch(const std::shared_ptr<const DesktopEntry>& entry,

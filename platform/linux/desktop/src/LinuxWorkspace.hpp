@@ -20,9 +20,9 @@ public:
 
     std::optional<std::string> frontmostAppID(const std::vector<std::string>& preferred) override;
     std::vector<RunningApplication> runningApplications() override;
-    std::vector<RunningApplication> runningApplications(const std::string& appID) override;
-    void openApplication(const std::string& location, const OpenConfiguration& configuration,
-                         OpenCompletion completion) override;
+    // Raises the window with the strongest evidence of belonging to the application, else
+    // launches its entry.
+    bool open(const std::string& appID, OpenCompletion completion) override;
 
 private:
     // The regular window with the strongest evidence of belonging to `id` (a window this
