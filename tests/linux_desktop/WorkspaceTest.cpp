@@ -445,7 +445,7 @@ TEST_F(WorkspaceTest, OpeningLaunchesOnceThenActivates) {
     openAlpha();
     ASSERT_TRUE(
         waitUntil([&] { return reports.size() == 2 && windows_->activeWindow() == alpha; }));
-    EXPECT_EQ(windows_->currentDesktop(), 1u);
+    EXPECT_EQ(windows_->rootState().currentDesktop, 1u);
     EXPECT_FALSE(reports[1].second.has_value());
     EXPECT_EQ(reports[1].first->location, location);
     EXPECT_EQ(pidCount("alpha"), 1); // activated, not started again

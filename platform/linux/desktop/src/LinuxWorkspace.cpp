@@ -51,7 +51,7 @@ LinuxWorkspace::LinuxWorkspace(x11::XConnection& x, SystemLog& log)
     : GioWorkspace(log), x_(x), windows_(x), ownership_(windows_, entries_, *launches_),
       active_(windows_, [this] { reportFrontApplicationChange(); }),
       launchFocus_(windows_, ownership_, [this](const WindowFacts& window, std::uint32_t time) {
-          activate(window, time);
+          activate(window, time, windows_.rootState());
       }) {}
 
 std::optional<std::string>
@@ -98,8 +98,10 @@ std::vector<RunningApplication> LinuxWorkspace::runningApplications() {
     return applications;
 }
 
-std::optional<WindowFacts> LinuxWorkspace::windowToRaise(const std::string& id) {
-    std::vector<WindowFacts> stack = windows_.facts(windows_.stackingOrder());
+std::optional<WindowFacts>
+LinuxWorkspace::windowToRaise(const std::string& id,
+                              const std::vector<xcb_window_t>& stackingOrder) {
+    std::vector<WindowFacts> stack = windows_.facts(stackingOrder);
     std::optional<WindowFacts> best;
     std::optional<WindowOwnership::Evidence> bestEvidence;
     for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
@@ -114,7 +116,8 @@ std::optional<WindowFacts> LinuxWorkspace::windowToRaise(const std::string& id) 
     return best;
 }
 
-void LinuxWorkspace::activate(const WindowFacts& window, std::uint32_t time) {
+void LinuxWorkspace::activate(const WindowFacts& window, std::uint32_t time,
+                              const RootState& root) {
     xcb_connection_t* c = x_.connection();
     const auto send = [&](xcb_window_t target, xcb_atom_t type, std::uint32_t first,
                           std::uint32_t second, std::uint32_t third) {
@@ -132,11 +135,11 @@ void LinuxWorkspace::activate(const WindowFacts& window, std::uint32_t time) {
     };
     // A window manager only marks a window on another desktop as wanting attention: go there.
     constexpr std::uint32_t allDesktops = 0xFFFFFFFF;
-    const auto current = windows_.currentDesktop();
+    const auto current = root.currentDesktop;
     if (window.desktop && *window.desktop != allDesktops && current && *current != *window.desktop)
         send(x_.root(), x_.atom("_NET_CURRENT_DESKTOP"), *window.desktop, time, 0);
     constexpr std::uint32_t sourcePager = 2; // a request on the user's behalf
-    send(window.window, x_.atom("_NET_ACTIVE_WINDOW"), sourcePager, time, windows_.activeWindow());
+    send(window.window, x_.atom("_NET_ACTIVE_WINDOW"), sourcePager, time, root.activeWindow);
     x_.flush();
 }
 
@@ -144,8 +147,10 @@ bool LinuxWorkspace::open(const std::string& appID, OpenCompletion completion) {
     const auto entry = entryOf(appID);
     if (!entry)
         return false;
-    if (const auto window = windowToRaise(entry->id)) {
-        activate(*window, x_.lastInputTime());
+    // Two round trips: the root's state, then the facts of every window in it.
+    const RootState root = windows_.rootState();
+    if (const auto window = windowToRaise(entry->id, root.stackingOrder)) {
+        activate(*window, x_.lastInputTime(), root);
         onMainThreadLater([completion = std::move(completion), application = record(*entry)] {
             completion(application, std::nullopt);
         });

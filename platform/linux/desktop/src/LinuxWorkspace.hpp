@@ -27,9 +27,10 @@ public:
 private:
     // The regular window with the strongest evidence of belonging to `id` (a window this
     // program launched before one matched by its command line), the top-most among equals.
-    std::optional<WindowFacts> windowToRaise(const std::string& id);
+    std::optional<WindowFacts> windowToRaise(const std::string& id,
+                                             const std::vector<xcb_window_t>& stackingOrder);
     // Brings a window to the front as a pager would, on its own desktop, for input at `time`.
-    void activate(const WindowFacts& window, std::uint32_t time);
+    void activate(const WindowFacts& window, std::uint32_t time, const RootState& root);
     void launch(const std::shared_ptr<const DesktopEntry>& entry, OpenCompletion completion);
 
     x11::XConnection& x_;
