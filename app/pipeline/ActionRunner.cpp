@@ -47,7 +47,7 @@ void ActionRunner::handleShake(std::uint64_t modifierFlags,
                     *modifier, [this](const std::vector<std::uint16_t>& codes) {
                         // Never read without the access.
                         return keys_.canReadHeldKeys() ? keys_.keysDown(codes)
-                                                           : std::unordered_set<std::uint16_t>{};
+                                                       : std::unordered_set<std::uint16_t>{};
                     });
     if (decision.action && decision.action->appID) {
         ApplicationOpener::open(workspace_, log_, *decision.action->appID);

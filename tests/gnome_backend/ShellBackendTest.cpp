@@ -143,9 +143,8 @@ TEST_F(ShellBackend, FrontAppFollowsTheShell) {
         std::optional<std::string> front;
     };
     // The extension sends the program's form of an ID (its own tests cover the translation).
-    const Case cases[] = {{"org.gtk.Demo4", "org.gtk.Demo4"},
-                          {"debian-xterm", "debian-xterm"},
-                          {"", std::nullopt}};
+    const Case cases[] = {
+        {"org.gtk.Demo4", "org.gtk.Demo4"}, {"debian-xterm", "debian-xterm"}, {"", std::nullopt}};
     for (const Case& c : cases) {
         shell.sendSignal(ownName(), "FrontAppChanged", {c.sent});
         EXPECT_TRUE(
@@ -301,6 +300,8 @@ TEST_F(ShellBackend, OpeningWithoutTheExtensionSaysSoLaterAndAGoneCallerHearsNot
     ASSERT_TRUE(called("Open"));
     QTest::qWait(50);
     EXPECT_FALSE(heard);
+}
+
 // A shake's opening asks the shell nothing but to raise (else launch) the application: not for
 // the running applications, which only a blocking call would fetch.
 TEST_F(ShellBackend, AShakesOpeningMakesNoBlockingCall) {

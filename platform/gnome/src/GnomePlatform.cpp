@@ -37,8 +37,8 @@ GnomePlatform::~GnomePlatform() = default;
 
 Services GnomePlatform::services() const {
     Parts& p = *parts_;
-    return Services{&p.workspace, &p.pointer, &p.keys,      &p.layout, &p.loginItem, &p.log,
-                    &p.clock,     &p.trayProbe, &p.glow,   &p.panel};
+    return Services{&p.workspace, &p.pointer, &p.keys,      &p.layout, &p.loginItem,
+                    &p.log,       &p.clock,   &p.trayProbe, &p.glow,   &p.panel};
 }
 
 std::unique_ptr<Platform> makeGnomePlatform(std::string*) {

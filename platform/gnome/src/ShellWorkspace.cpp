@@ -71,14 +71,13 @@ bool ShellWorkspace::open(const std::string& appID, OpenCompletion completion) {
     // The extension raises the app's best window, else launches it (an extension of the version
     // before does it in two calls, which the connection makes).
     shell_.openApp(QString::fromStdString(entry->id), &context_,
-                   [application = record(*entry), completion = std::move(completion)](
-                       bool opened, const ShellError& error) {
+                   [application = record(*entry),
+                    completion = std::move(completion)](bool opened, const ShellError& error) {
                        if (opened)
                            completion(application, std::nullopt);
                        else
-                           completion(std::nullopt,
-                                      PlatformError{error.name.toStdString(), 0,
-                                                    error.message.toStdString()});
+                           completion(std::nullopt, PlatformError{error.name.toStdString(), 0,
+                                                                  error.message.toStdString()});
                    });
     return true;
 }

@@ -71,7 +71,7 @@ LinuxPlatform::~LinuxPlatform() = default;
 
 Services LinuxPlatform::services() const {
     Parts& p = *parts_;
-    return Services{&p.workspace, &p.pointer, &p.keys,   &p.layout,    &p.loginItem,
+    return Services{&p.workspace, &p.pointer, &p.keys,      &p.layout, &p.loginItem,
                     &p.log,       &p.clock,   &p.trayProbe, &p.glow};
 }
 
