@@ -5,36 +5,36 @@
 
 namespace kvip {
 
-std::optional<DefaultsValue> DefaultsDomain::objectForKey(const std::string& key) const {
-    if (auto stored = storedValue(key)) {
+const DefaultsValue* DefaultsDomain::objectForKey(const std::string& key) const {
+    if (const auto* stored = storedValue(key)) {
         return stored;
     }
     if (auto it = registered_.find(key); it != registered_.end()) {
-        return it->second;
+        return &it->second;
     }
-    return std::nullopt;
+    return nullptr;
 }
 
 bool DefaultsDomain::boolForKey(const std::string& key) const {
-    auto value = objectForKey(key);
+    const auto* value = objectForKey(key);
     if (!value) {
         return false;
     }
-    if (auto* b = std::get_if<bool>(&*value)) {
+    if (auto* b = std::get_if<bool>(value)) {
         return *b;
     }
     return false;
 }
 
 std::int64_t DefaultsDomain::integerForKey(const std::string& key) const {
-    auto value = objectForKey(key);
+    const auto* value = objectForKey(key);
     if (!value) {
         return 0;
     }
-    if (auto* i = std::get_if<std::int64_t>(&*value)) {
+    if (auto* i = std::get_if<std::int64_t>(value)) {
         return *i;
     }
-    if (auto* d = std::get_if<double>(&*value)) {
+    if (auto* d = std::get_if<double>(value)) {
         // Out-of-range and non-finite doubles have no integer reading.
         if (!std::isfinite(*d) || *d >= 9223372036854775808.0 || *d < -9223372036854775808.0) {
             return 0;
@@ -45,23 +45,23 @@ std::int64_t DefaultsDomain::integerForKey(const std::string& key) const {
 }
 
 double DefaultsDomain::doubleForKey(const std::string& key) const {
-    auto value = objectForKey(key);
+    const auto* value = objectForKey(key);
     if (!value) {
         return 0;
     }
-    if (auto* d = std::get_if<double>(&*value)) {
+    if (auto* d = std::get_if<double>(value)) {
         return *d;
     }
-    if (auto* i = std::get_if<std::int64_t>(&*value)) {
+    if (auto* i = std::get_if<std::int64_t>(value)) {
         return static_cast<double>(*i);
     }
     return 0;
 }
 
 std::optional<std::string> DefaultsDomain::stringForKey(const std::string& key) const {
-    auto value = objectForKey(key);
+    const auto* value = objectForKey(key);
     if (value) {
-        if (auto* s = std::get_if<std::string>(&*value)) {
+        if (auto* s = std::get_if<std::string>(value)) {
             return *s;
         }
     }
@@ -69,9 +69,9 @@ std::optional<std::string> DefaultsDomain::stringForKey(const std::string& key) 
 }
 
 std::optional<Data> DefaultsDomain::dataForKey(const std::string& key) const {
-    auto value = objectForKey(key);
+    const auto* value = objectForKey(key);
     if (value) {
-        if (auto* d = std::get_if<Data>(&*value)) {
+        if (auto* d = std::get_if<Data>(value)) {
             return *d;
         }
     }
@@ -80,9 +80,9 @@ std::optional<Data> DefaultsDomain::dataForKey(const std::string& key) const {
 
 std::optional<std::vector<std::string>>
 DefaultsDomain::stringArrayForKey(const std::string& key) const {
-    auto value = objectForKey(key);
+    const auto* value = objectForKey(key);
     if (value) {
-        if (auto* a = std::get_if<std::vector<std::string>>(&*value)) {
+        if (auto* a = std::get_if<std::vector<std::string>>(value)) {
             return *a;
         }
     }

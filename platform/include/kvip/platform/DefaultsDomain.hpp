@@ -27,9 +27,9 @@ class DefaultsDomain {
 public:
     virtual ~DefaultsDomain() = default;
 
-    // The stored value, or the registered default, or none.
-    std::optional<DefaultsValue> objectForKey(const std::string& key) const;
-    bool holdsAnyValue(const std::string& key) const { return objectForKey(key).has_value(); }
+    // The stored value, or the registered default, or none; valid until the next change.
+    const DefaultsValue* objectForKey(const std::string& key) const;
+    bool holdsAnyValue(const std::string& key) const { return objectForKey(key) != nullptr; }
 
     bool boolForKey(const std::string& key) const;
     std::int64_t integerForKey(const std::string& key) const;
@@ -58,7 +58,10 @@ public:
     virtual void keepBeforeReplacing(const std::string& key) = 0;
 
 protected:
-    virtual std::optional<DefaultsValue> storedValue(const std::string& key) const = 0;
+    // The value stored under `key`, valid until the next change; none when it holds nothing.
+    // Handing out the value itself, not a copy, keeps a large value (an ignore list of
+    // millions) from being copied on every read.
+    virtual const DefaultsValue* storedValue(const std::string& key) const = 0;
     virtual void setValue(const std::string& key, DefaultsValue value) = 0;
 
 private:
