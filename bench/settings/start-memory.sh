@@ -37,7 +37,7 @@ start_and_measure() {
 printf '%-8s %10s %12s %12s %7s %12s %12s %s\n' shape "file MiB" "peak MiB" "above MiB" ratio \
   "written MiB" "again MiB" "second start"
 baseline=
-for shape in small keys strings exact; do
+for shape in small keys strings empties exact; do
   rm -rf "$settings_dir" "$XDG_CONFIG_HOME/autostart"
   mkdir -p "$settings_dir"
   make_settings_file "$shape" "$settings"

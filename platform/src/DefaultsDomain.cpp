@@ -5,6 +5,80 @@
 
 namespace kvip {
 
+struct StringArray::Packed {
+    std::string text;
+    std::vector<std::size_t> ends;
+};
+
+StringArray::StringArray(const std::vector<std::string>& strings) {
+    if (strings.empty()) {
+        return;
+    }
+    packed_ = std::make_unique<Packed>();
+    std::size_t length = 0;
+    for (const std::string& string : strings) {
+        length += string.size();
+    }
+    packed_->text.reserve(length);
+    packed_->ends.reserve(strings.size());
+    for (const std::string& string : strings) {
+        push_back(string);
+    }
+}
+
+StringArray::StringArray(const StringArray& other)
+    : packed_(other.packed_ ? std::make_unique<Packed>(*other.packed_) : nullptr) {}
+
+StringArray& StringArray::operator=(const StringArray& other) {
+    if (this != &other) {
+        packed_ = other.packed_ ? std::make_unique<Packed>(*other.packed_) : nullptr;
+    }
+    return *this;
+}
+
+StringArray::StringArray() = default;
+StringArray::StringArray(StringArray&& other) noexcept = default;
+StringArray& StringArray::operator=(StringArray&& other) noexcept = default;
+StringArray::~StringArray() = default;
+
+void StringArray::push_back(std::string_view string) {
+    if (!packed_) {
+        packed_ = std::make_unique<Packed>();
+    }
+    packed_->text += string;
+    packed_->ends.push_back(packed_->text.size());
+}
+
+std::size_t StringArray::size() const {
+    return packed_ ? packed_->ends.size() : 0;
+}
+
+std::string_view StringArray::operator[](std::size_t index) const {
+    const std::size_t start = index == 0 ? 0 : packed_->ends[index - 1];
+    return std::string_view(packed_->text).substr(start, packed_->ends[index] - start);
+}
+
+std::vector<std::string> StringArray::strings() const {
+    std::vector<std::string> strings;
+    strings.reserve(size());
+    for (std::size_t i = 0; i < size(); ++i) {
+        strings.emplace_back((*this)[i]);
+    }
+    return strings;
+}
+
+void StringArray::shrink_to_fit() {
+    if (packed_) {
+        packed_->text.shrink_to_fit();
+        packed_->ends.shrink_to_fit();
+    }
+}
+
+bool StringArray::operator==(const StringArray& other) const {
+    return size() == other.size() && (empty() || (packed_->text == other.packed_->text &&
+                                                  packed_->ends == other.packed_->ends));
+}
+
 const DefaultsValue* DefaultsDomain::objectForKey(const std::string& key) const {
     if (const auto* stored = storedValue(key)) {
         return stored;
@@ -82,8 +156,8 @@ std::optional<std::vector<std::string>>
 DefaultsDomain::stringArrayForKey(const std::string& key) const {
     const auto* value = objectForKey(key);
     if (value) {
-        if (auto* a = std::get_if<std::vector<std::string>>(value)) {
-            return *a;
+        if (auto* a = std::get_if<StringArray>(value)) {
+            return a->strings();
         }
     }
     return std::nullopt;

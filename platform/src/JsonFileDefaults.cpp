@@ -3,13 +3,13 @@
 #include "RegularFileRead.hpp"
 #include "RegularFileWrite.hpp"
 #include "kvip/platform/SettingsDocument.hpp"
+#include "kvip/platform/UserDirectories.hpp"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace kvip {
 
@@ -23,8 +23,8 @@ JsonFileDefaults::~JsonFileDefaults() {
 }
 
 QString JsonFileDefaults::standardPath() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/kvip-ai/settings.json");
+    return QFile::decodeName(
+        QByteArray::fromStdString(UserDirectories::current().programConfig() + "/settings.json"));
 }
 
 bool JsonFileDefaults::sync() {

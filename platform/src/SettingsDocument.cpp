@@ -153,31 +153,6 @@ std::optional<DefaultsValue> decodeScalar(const std::string& type, json&& value)
     return std::nullopt;
 }
 
-// The elements of a string array as they arrive, packed end to end: a growing vector of
-// strings would briefly hold three times as many string objects as the array has. The text is
-// less than 4 GiB, so are the ends.
-class StringCollector {
-public:
-    void add(const std::string& text) {
-        packed_ += text;
-        ends_.push_back(static_cast<std::uint32_t>(packed_.size()));
-    }
-    std::vector<std::string> take() const {
-        std::vector<std::string> strings;
-        strings.reserve(ends_.size());
-        std::size_t start = 0;
-        for (const std::uint32_t end : ends_) {
-            strings.emplace_back(packed_, start, end - start);
-            start = end;
-        }
-        return strings;
-    }
-
-private:
-    std::string packed_;
-    std::vector<std::uint32_t> ends_;
-};
-
 // Reads the document from the parser's events without building it as a tree: only the values
 // are kept, so memory follows the values and not the shape of the text, and nesting deeper
 // than the other readers allow fails at once. Depth 1 is the document object, 2 "values", 3
@@ -244,7 +219,7 @@ private:
             return true;
         case 4:
             if (collecting_ && value.is_string()) {
-                strings_.add(value.get_ref<const std::string&>());
+                strings_.push_back(value.get_ref<const std::string&>());
             } else {
                 entryBad_ = true;
             }
@@ -292,7 +267,8 @@ private:
         if (depth_ == 3 && collecting_) {
             collecting_ = false;
             if (!entryBad_) {
-                entryValue_ = strings_.take();
+                strings_.shrink_to_fit();
+                entryValue_ = std::move(strings_);
             }
             strings_ = {};
         } else if (depth_ == 2) {
@@ -323,7 +299,7 @@ private:
     std::string typeName_;
     std::optional<DefaultsValue> entryValue_;
     bool collecting_ = false;
-    StringCollector strings_;
+    StringArray strings_;
 };
 
 // Writes the document as the nlohmann-json writer would write the whole tree of it, indented
@@ -402,11 +378,11 @@ private:
                                typed("dataBase64",
                                      QByteArray::fromStdString(d.bytes).toBase64().toStdString());
                        },
-                       [&](const std::vector<std::string>& strings) { stringArray(strings); },
+                       [&](const StringArray& strings) { stringArray(strings); },
                    },
                    value);
     }
-    void stringArray(const std::vector<std::string>& strings) {
+    void stringArray(const StringArray& strings) {
         text("{");
         newline(3);
         key("stringArray");
@@ -415,11 +391,11 @@ private:
         } else {
             text("[");
             const char* separator = "";
-            for (const std::string& element : strings) {
+            for (std::size_t i = 0; i < strings.size(); ++i) {
                 text(separator);
                 separator = ",";
                 newline(4);
-                scalar(element);
+                scalar(std::string(strings[i]));
                 if (output_->stopped())
                     return;
             }
@@ -438,9 +414,6 @@ private:
 } // namespace
 
 std::optional<SettingsDocumentContents> decodeSettingsDocument(const QByteArray& text) {
-    if (static_cast<std::uint64_t>(text.size()) > std::numeric_limits<std::uint32_t>::max()) {
-        return std::nullopt; // far beyond any file that is read
-    }
     RangedJsonText ranged(
         std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
     DocumentReader reader(ranged);

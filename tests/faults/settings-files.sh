@@ -3,6 +3,7 @@
 #   make_settings_file SHAPE PATH
 #     keys     500,000 keys under "values", just under 16 MiB, written by hand (with spaces)
 #     strings  one array of 5,000,000 short strings ("ignoredBundleIDs"), just under 16 MiB
+#     empties  as many empty strings there as 16 MiB holds (5.6 million)
 #     exact    exactly 16 MiB, in the program's own compact form (so written back unchanged)
 #     small    a few values: the everyday file, for the baseline
 # Every shape has been through a first run (so no window opens) and has an empty action list.
@@ -33,6 +34,16 @@ make_settings_file() {
         if (i) printf ","
         printf (i < lettered ? "\"%c\"" : "\"\""), 97 + i % 26
       }
+      printf "]}}}"
+    }' >"$path"
+    ;;
+  empties)
+    # The most strings 16 MiB can hold: the worst case for memory, at 32 bytes a string.
+    awk -v head="$head" -v limit=$settings_limit 'BEGIN {
+      open = head ", \"ignoredBundleIDs\": {\"stringArray\": ["
+      count = int((limit - length(open) - 4 + 1) / 3)
+      printf "%s\"\"", open
+      for (i = 1; i < count; i++) printf ",\"\""
       printf "]}}}"
     }' >"$path"
     ;;

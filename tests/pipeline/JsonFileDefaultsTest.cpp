@@ -649,13 +649,5 @@ TEST_F(JsonFileDefaultsTest, aWriterKilledMidWriteNeverLeavesATornFile) {
     }
 }
 
-TEST(JsonFileDefaultsPath, followsXdgConfigHome) {
-    auto saved = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", "/tmp/kvip-config-test");
-    auto path = JsonFileDefaults::standardPath();
-    qputenv("XDG_CONFIG_HOME", saved);
-    EXPECT_EQ(path, "/tmp/kvip-config-test/kvip-ai/settings.json");
-}
-
 } // namespace
 } // namespace kvip

@@ -238,7 +238,8 @@ function makeStandIns(GLib, Gio, shellVersion) {
             throw new GLib.FileError({code: GLib.FileError.NOENT, message: `${path}: no such file`});
         return state.exes.get(path);
     };
-    FakeGLib.get_user_config_dir = () => state.configDir;
+    FakeGLib.getenv = name => name === 'XDG_CONFIG_HOME' ? state.configHomeVariable : GLib.getenv(name);
+    FakeGLib.get_home_dir = () => state.homeDir;
     // Sources that would wake the shell while the pointer is still; the body must use none.
     for (const name of ['timeout_add', 'timeout_add_seconds', 'idle_add', 'timeout_source_new', 'idle_source_new'])
         FakeGLib[name] = (...args) => void state.timerSources.push({name, args});
@@ -408,6 +409,8 @@ function makeStandIns(GLib, Gio, shellVersion) {
     function reset(configDir) {
         Object.assign(state, {
             configDir,
+            configHomeVariable: configDir,
+            homeDir: '/nonexistent',
             connection: new Connection(),
             exported: null,
             ownedNames: new Set(),

@@ -31,7 +31,8 @@ public:
     JsonFileDefaults(const JsonFileDefaults&) = delete;
     JsonFileDefaults& operator=(const JsonFileDefaults&) = delete;
 
-    // "$XDG_CONFIG_HOME/kvip-ai/settings.json" (default "~/.config/kvip-ai/settings.json").
+    // "$XDG_CONFIG_HOME/kvip-ai/settings.json" (default "~/.config/kvip-ai/settings.json"), in
+    // the folders of UserDirectories.
     static QString standardPath();
 
     const QString& filePath() const { return filePath_; }

@@ -7,11 +7,11 @@
 #include "SyslogSystemLog.hpp"
 #include "X11Compositor.hpp"
 #include "XdgAutostartLoginItem.hpp"
-#include "XdgPaths.hpp"
 #include "kvip/linux/XConnection.hpp"
 #include "kvip/linux/XInputPointerMonitors.hpp"
 #include "kvip/linux/XKeyState.hpp"
 #include "kvip/linux/XkbKeyboardLayout.hpp"
+#include "kvip/platform/UserDirectories.hpp"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -76,7 +76,7 @@ Services LinuxPlatform::services() const {
 }
 
 std::string LinuxPlatform::settingsDirectory() {
-    return xdg::configHome() + "/kvip-ai";
+    return UserDirectories::current().programConfig();
 }
 
 } // namespace kvip

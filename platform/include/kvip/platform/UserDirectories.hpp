@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+namespace kvip {
+
+// The user's folders by the XDG Base Directory rules, resolved in one place: every path the
+// program derives from the environment (its settings, the autostart entry, the GNOME
+// extension's list of allowed programs, the runtime folder of the lock and the socket) comes
+// from here, so that they always agree.
+struct UserDirectories {
+    // $HOME when it is an absolute path, else the home folder the password database gives the
+    // user (as GLib does), else "/".
+    std::string home;
+    // $XDG_CONFIG_HOME, $XDG_DATA_HOME and $XDG_CACHE_HOME when absolute, else ~/.config,
+    // ~/.local/share and ~/.cache: the rules ignore a relative value.
+    std::string configHome;
+    std::string dataHome;
+    std::string cacheHome;
+    // $XDG_RUNTIME_DIR when absolute; else, as GLib falls back, the cache home: a folder of the
+    // user's own, never a shared one such as /tmp.
+    std::string runtime;
+
+    // Resolved from the environment as it is now.
+    static UserDirectories current();
+
+    // The program's own folder in the config home: its settings file and the GNOME extension's
+    // list of allowed programs.
+    std::string programConfig() const { return configHome + "/kvip-ai"; }
+};
+
+} // namespace kvip
