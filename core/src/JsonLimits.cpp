@@ -52,7 +52,7 @@ bool beyondDouble(std::string_view text) {
         if (digits() == 0)
             return false;
         // Saturated far beyond any count of digits a text can hold.
-        constexpr std::int64_t saturated = 1'000'000'000'000'000'000;
+        constexpr std::int64_t saturated = 100'000'000'000'000'000;
         for (std::size_t k = start; k < i && exponent < saturated; ++k)
             exponent = exponent * 10 + (text[k] - '0');
         exponent = negative ? -std::min(exponent, saturated) : std::min(exponent, saturated);

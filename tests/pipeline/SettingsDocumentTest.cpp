@@ -49,6 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"-1" + std::string(309, '0') + ".5", std::nullopt},
                       NumberCase{"1.7976931348623159e308", std::nullopt},
                       NumberCase{"1e99999999999999999999999999", std::nullopt},
+                      NumberCase{"1e993333333333333399", std::nullopt},
+                      NumberCase{"1e-993333333333333399", 0.0},
                       NumberCase{"1.7976931348623157e308", largest},
                       NumberCase{"-17976931348623157e292", -largest},
                       NumberCase{"1" + std::string(308, '0'), 1e308}, NumberCase{"1e308", 1e308},
@@ -127,6 +129,23 @@ TEST(SettingsDocumentTest, bothLayoutsReadBackAsTheValues) {
     }
     EXPECT_EQ(encodeSettingsDocument({}, SettingsLayout::compact),
               "{\"values\":{},\"version\":1}\n");
+}
+
+// Kept end to end, the strings still keep their bounds.
+TEST(SettingsDocumentTest, aStringArrayKeepsItsStringsApart) {
+    const std::vector<std::string> strings{"ab", "", "c", ""};
+    const StringArray array(strings);
+    EXPECT_EQ(array.size(), 4u);
+    EXPECT_EQ(array[0], "ab");
+    EXPECT_EQ(array[3], "");
+    EXPECT_EQ(array.strings(), strings);
+    EXPECT_NE(StringArray({"ab"}), StringArray({"a", "b"}));
+    EXPECT_NE(StringArray({""}), StringArray());
+    EXPECT_EQ(StringArray(std::vector<std::string>{}), StringArray());
+    StringArray copy = array;
+    copy.push_back("d");
+    EXPECT_EQ(array.size(), 4u);
+    EXPECT_EQ(copy.strings().back(), "d");
 }
 
 // Counting a document far larger than asked for stops soon after the size asked for.
