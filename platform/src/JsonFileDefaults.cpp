@@ -152,15 +152,22 @@ std::optional<QString> JsonFileDefaults::writeKeptCopy() {
     if (error) {
         return QStringLiteral("kopien %1 kunne ikke skrives: %2").arg(aside, *error);
     }
-    // A hostile file may hold a million of them: the line names the first few.
+    // A hostile file may hold a million of them, or one of a million letters: the line names
+    // the first few, each cut short.
     constexpr std::size_t namedKeys = 20;
+    constexpr std::size_t keyLetters = 100;
     QStringList keys;
     for (const auto& key : keptKeys_) {
         if (static_cast<std::size_t>(keys.size()) == namedKeys) {
             keys << QStringLiteral("og %1 andre").arg(keptKeys_.size() - namedKeys);
             break;
         }
-        keys << QLatin1Char('"') + QString::fromStdString(key) + QLatin1Char('"');
+        // No letter takes more than 4 bytes.
+        QString name = QString::fromStdString(key.substr(0, 4 * keyLetters));
+        if (name.size() > static_cast<qsizetype>(keyLetters)) {
+            name = name.left(keyLetters) + QStringLiteral("…");
+        }
+        keys << QLatin1Char('"') + name + QLatin1Char('"');
     }
     log_.log(QStringLiteral("Kvip AI: indstillingsfilen %1 havde værdier, der ikke kunne læses "
                             "(%2); filen er gemt uændret som %3")

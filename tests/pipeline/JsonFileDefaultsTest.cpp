@@ -414,15 +414,19 @@ TEST_F(JsonFileDefaultsTest, theLogLineNamesTheFirstTwentyUnreadableKeys) {
     for (int i = 0; i < 100; ++i) {
         text += ", \"k" + QByteArray::number(i) + "\": 0";
     }
+    text += ", \"a" + QByteArray(100000, 'x') + "\": 0"; // named first, cut short
     writeFile(path, text + "}}");
     Domain domain(path, log);
     domain.setBool("enabled", true);
     ASSERT_TRUE(domain.sync());
     ASSERT_EQ(log.lines.size(), 1u);
     const QString line = QString::fromStdString(log.lines[0]);
-    EXPECT_EQ(line.count(QStringLiteral("\"k")), 20) << log.lines[0];
-    EXPECT_TRUE(line.contains(QStringLiteral("\"k0\", \"k1\", \"k10\""))) << log.lines[0];
-    EXPECT_TRUE(line.contains(QStringLiteral(", og 80 andre)"))) << log.lines[0];
+    EXPECT_EQ(line.count(QStringLiteral("\"k")), 19) << log.lines[0];
+    EXPECT_TRUE(line.contains(QStringLiteral("(\"a") + QString(99, 'x') +
+                              QStringLiteral("…\", \"k0\", \"k1\", \"k10\"")))
+        << log.lines[0];
+    EXPECT_TRUE(line.contains(QStringLiteral(", og 81 andre)"))) << log.lines[0];
+    EXPECT_LT(line.size(), 2000);
 }
 
 TEST_F(JsonFileDefaultsTest, aValueAboutToBeReplacedIsKeptWithTheFileAsItWas) {
