@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <ranges>
 
 // The file is one JSON object: {"version": 1, "values": {"<key>": {"<type>": <value>}, ...}}.
 // The type names are "bool", "integer", "double", "string", "data" and "stringArray". Data
@@ -317,23 +318,10 @@ public:
         text("{");
         newline(1);
         key("values");
-        if (values.empty()) {
-            text("{}");
-        } else {
-            text("{");
-            const char* separator = "";
-            for (const auto& [name, value] : values) {
-                text(separator);
-                separator = ",";
-                newline(2);
-                key(name);
-                entry(value);
-                if (output_->stopped())
-                    return false;
-            }
-            newline(1);
-            text("}");
-        }
+        members("{}", 2, values, [&](const auto& member) {
+            key(member.first);
+            entry(member.second);
+        });
         text(",");
         newline(1);
         key("version");
@@ -386,24 +374,31 @@ private:
         text("{");
         newline(3);
         key("stringArray");
-        if (strings.empty()) {
-            text("[]");
-        } else {
-            text("[");
-            const char* separator = "";
-            for (std::size_t i = 0; i < strings.size(); ++i) {
-                text(separator);
-                separator = ",";
-                newline(4);
-                scalar(std::string(strings[i]));
-                if (output_->stopped())
-                    return;
-            }
-            newline(3);
-            text("]");
-        }
+        members("[]", 4, std::views::iota(std::size_t{0}, strings.size()),
+                [&](std::size_t i) { scalar(std::string(strings[i])); });
         newline(2);
         text("}");
+    }
+    // An object or array ("{}" or "[]") of what `write` writes of each item, one item a line at
+    // `depth`; it ends early once the sink has asked to stop.
+    template <class Items, class Write>
+    void members(std::string_view brackets, int depth, const Items& items, const Write& write) {
+        if (std::ranges::empty(items)) {
+            text(brackets);
+            return;
+        }
+        text(brackets.substr(0, 1));
+        const char* separator = "";
+        for (const auto& item : items) {
+            text(separator);
+            separator = ",";
+            newline(depth);
+            write(item);
+            if (output_->stopped())
+                return;
+        }
+        newline(depth - 1);
+        text(brackets.substr(1));
     }
 
     bool indented_;

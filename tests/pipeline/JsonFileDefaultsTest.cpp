@@ -56,6 +56,16 @@ protected:
         return QDir(dir.path() + "/kvip-ai").entryList(QDir::Files | QDir::Hidden);
     }
 
+    // A run of failed saves: one line, and the file as it was with nothing left beside it.
+    void expectOneFailureLogged(const QByteArray& old) const {
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_TRUE(log.lines[0].starts_with("Kvip AI: kunne ikke gemme indstillingerne i " +
+                                             path.toStdString() + ": "))
+            << log.lines[0];
+        EXPECT_EQ(contents(path), old);
+        EXPECT_EQ(filesInDir(), QStringList{"settings.json"});
+    }
+
     QTemporaryDir dir;
     QString path = dir.path() + "/kvip-ai/settings.json";
     fakes::FakeSystemLog log;
@@ -510,12 +520,7 @@ TEST_F(JsonFileDefaultsTest, aFailedWriteKeepsTheOldFileAndIsLoggedOncePerRunOfF
         EXPECT_FALSE(domain.sync());
         QCoreApplication::processEvents();
     }
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_TRUE(log.lines[0].starts_with("Kvip AI: kunne ikke gemme indstillingerne i " +
-                                         path.toStdString() + ": "))
-        << log.lines[0];
-    EXPECT_EQ(contents(path), old);
-    EXPECT_EQ(filesInDir(), QStringList{"settings.json"});
+    expectOneFailureLogged(old);
     EXPECT_EQ(domain.stringForKey("glowHex"), "000000"); // the program goes on with the new value
 
     ASSERT_TRUE(domain.sync()); // room again: everything reaches the file
@@ -573,12 +578,7 @@ TEST_F(JsonFileDefaultsTest, aDocumentPastTheReadLimitIsNotWritten) {
     domain.setBool("enabled", true);
     EXPECT_FALSE(domain.sync());
     QCoreApplication::processEvents();
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_TRUE(log.lines[0].starts_with("Kvip AI: kunne ikke gemme indstillingerne i " +
-                                         path.toStdString() + ": "))
-        << log.lines[0];
-    EXPECT_EQ(contents(path), old);
-    EXPECT_EQ(filesInDir(), QStringList{"settings.json"});
+    expectOneFailureLogged(old);
 
     domain.setString("padding", "small again");
     ASSERT_TRUE(domain.sync());
