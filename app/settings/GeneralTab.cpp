@@ -7,6 +7,7 @@
 #include "controls/Group.hpp"
 #include "controls/Label.hpp"
 #include "kvip/core/ShakeEngine.hpp"
+#include "kvip/platform/UserDirectories.hpp"
 #include "lifetime/BoundTo.hpp"
 #include "settings/RowsAndColumns.hpp"
 #include "settings/SegmentedControl.hpp"
@@ -14,7 +15,6 @@
 #include "updates/UpdateController.hpp"
 
 #include <QFontDatabase>
-#include <QStandardPaths>
 #include <QUrl>
 
 namespace kvip {
@@ -238,8 +238,8 @@ std::vector<QString> GeneralTab::factValues() const {
 
 void GeneralTab::openLoginItems() {
     // The desktop's start-at-login entries live in the XDG autostart folder.
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                           QStringLiteral("/autostart");
+    const QString folder =
+        QString::fromStdString(UserDirectories::current().configHome + "/autostart");
     workspace_.openURL(QUrl::fromLocalFile(folder).toString().toStdString());
 }
 
