@@ -4,6 +4,7 @@
 #include "kvip/gnome/GnomePlatform.hpp"
 #include "kvip/linux/DisplayCheck.hpp"
 #include "kvip/linux/LinuxPlatform.hpp"
+#include "kvip/linux/SessionBusWatch.hpp"
 #include "kvip/linux/TerminationSignals.hpp"
 #include "kvip/platform/JsonFileDefaults.hpp"
 #include "settings/SettingsController.hpp"
@@ -62,6 +63,14 @@ std::unique_ptr<Backend> makeBackend(kvip::JsonFileDefaults* const* defaults = n
     return backend;
 }
 
+// GIO's shared connection would end the program with a SIGTERM of its own: say why, and fail.
+void quitWhenSessionBusLost() {
+    kvip::onSessionBusLost(qApp, [] {
+        printError(QStringLiteral("forbindelsen til sessionsbussen (D-Bus) blev afbrudt"));
+        QCoreApplication::exit(1);
+    });
+}
+
 // Records until SIGINT, SIGTERM or SIGHUP, then writes the rest and ends normally.
 int recordTrace(const QString& path) {
     QFile file(path);
@@ -77,24 +86,41 @@ int recordTrace(const QString& path) {
         printError(QString::fromUtf8(kvip::extensionMissingLogLine));
     }
     kvip::TraceRecorder recorder(*backend->services().pointer, file);
+    recorder.onRefused = [] { QCoreApplication::exit(1); };
     kvip::onTerminationSignal(qApp, [] { QCoreApplication::quit(); });
+    quitWhenSessionBusLost();
     std::fprintf(stderr, "kvip-ai: optager til %s; stop med Ctrl+C\n",
                  path.toLocal8Bit().constData());
     const int status = QCoreApplication::exec();
     recorder.flush();
+    if (recorder.refused()) {
+        printError(QStringLiteral("intet optaget: GNOME Shell-udvidelsen afviste programmet"));
+        return 1;
+    }
     std::fprintf(stderr, "kvip-ai: %zu hændelser optaget\n", recorder.recorded());
     return status;
 }
 
 int runTrayUtility() {
-    kvip::SingleInstance instance(kvip::SingleInstance::defaultDirectory());
     QString warning;
+    const auto directory = kvip::SingleInstance::privateDirectory(
+        kvip::SingleInstance::sessionRuntimeDirectory(), &warning);
+    if (!directory) {
+        printError(warning);
+        return 1;
+    }
+    kvip::SingleInstance instance(*directory);
     if (instance.acquire(&warning) == kvip::SingleInstance::Role::secondary) {
-        if (instance.requestShow()) {
+        QString reason;
+        if (instance.requestShow(5000, &reason)) {
             return 0;
         }
-        printError(QStringLiteral("Kvip AI kører allerede, men svarer ikke"));
-        return 1;
+        // Said only while a live copy holds the lock; one that ended meanwhile hands it over.
+        if (instance.acquire(&warning) == kvip::SingleInstance::Role::secondary) {
+            printError(QStringLiteral("Kvip AI kører allerede, men svarer ikke") +
+                       (reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason)));
+            return 1;
+        }
     }
     if (!warning.isEmpty()) {
         printError(warning);
@@ -102,6 +128,7 @@ int runTrayUtility() {
     // A signal (logout, kill, Ctrl+C) leaves the event loop like quitting does, so what is still
     // to be written reaches the settings file as the objects below go, and the lock is freed.
     kvip::onTerminationSignal(qApp, [] { QCoreApplication::quit(); });
+    quitWhenSessionBusLost();
     kvip::JsonFileDefaults* settingsFile = nullptr;
     auto backend = makeBackend(&settingsFile);
     if (!backend) {
@@ -123,7 +150,13 @@ int runTrayUtility() {
     if (!instance.listen(&listenError) && !listenError.isEmpty()) {
         printError(listenError);
     }
-    return QCoreApplication::exec();
+    const int status = QCoreApplication::exec();
+    if (!defaults.sync()) {
+        printError(QStringLiteral("afslutter uden at have gemt alle indstillinger i %1")
+                       .arg(defaults.filePath()));
+        return 1;
+    }
+    return status;
 }
 
 int installExtension() {

@@ -26,6 +26,11 @@ packages=(
   desktop-file-utils appstream dpkg-dev file
 )
 
+# The JavaScript formatter and linter (scripts/check-format.sh, pinned in tools/js) run on the
+# machine's Node.js and npm; Debian's only where there are none.
+command -v node >/dev/null 2>&1 || packages+=(nodejs)
+command -v npm >/dev/null 2>&1 || packages+=(npm)
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks and tests everything, cheapest first so that a fault stops the run early: formatting
-# of every C and C++ file, the developer and release builds (warnings are errors in both; the
+# of every C, C++ and JavaScript file and the JavaScript's lint, the developer and release builds (warnings are errors in both; the
 # release build's -O3 finds warnings the debug build does not), the whole test suite (unit,
 # widget, X11 and end-to-end tests; each desktop test starts its own Xvfb, window manager and
 # session bus), then the same suite under AddressSanitizer + UndefinedBehaviorSanitizer with

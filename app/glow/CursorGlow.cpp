@@ -3,6 +3,7 @@
 #include "glow/GlowWindow.hpp"
 #include "glow/Halo.hpp"
 #include "kvip/core/SettingsTable.hpp"
+#include "kvip/platform/GlowBreath.hpp"
 
 #include <QGuiApplication>
 #include <QTimer>
@@ -22,7 +23,6 @@ QColor defaultColor() {
     return QColor::fromString(QStringLiteral("#") +
                               QLatin1StringView(hex.data(), static_cast<qsizetype>(hex.size())));
 }
-constexpr qreal restingOpacity = 0.7;
 // The halo's centre sits this far right of and below the pointer's hot spot, over the body of
 // the arrow rather than its tip.
 constexpr double centreRight = 5;
@@ -78,10 +78,10 @@ bool CursorGlow::breathing() const {
 void CursorGlow::makeWindow() {
     window_ = std::make_unique<GlowWindow>(color_);
     breath_ = new QVariantAnimation(this);
-    breath_->setStartValue(0.5);
-    breath_->setKeyValueAt(0.5, 0.85);
-    breath_->setEndValue(0.5);
-    breath_->setDuration(500); // 0.25 s each way
+    breath_->setStartValue(glowBreath::lowOpacity);
+    breath_->setKeyValueAt(0.5, glowBreath::highOpacity);
+    breath_->setEndValue(glowBreath::lowOpacity);
+    breath_->setDuration(2 * glowBreath::halfPeriodMs);
     breath_->setLoopCount(-1);
     connect(breath_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { window_->setHaloOpacity(value.toReal()); });
@@ -148,7 +148,7 @@ void CursorGlow::hide() {
     timer_ = nullptr;
     if (breath_) {
         breath_->stop();
-        window_->setHaloOpacity(restingOpacity);
+        window_->setHaloOpacity(glowBreath::restingOpacity);
     }
     if (window_)
         window_->hide();

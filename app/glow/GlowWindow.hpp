@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kvip/platform/GlowBreath.hpp"
+
 #include <QColor>
 #include <QPixmap>
 #include <QWidget>
@@ -33,7 +35,7 @@ private:
     bool composited_ = false;
     QColor color_;
     QPixmap halo_; // rendered once per colour and mode; every paint only draws it
-    qreal opacity_ = 0.7;
+    qreal opacity_ = glowBreath::restingOpacity;
 };
 
 } // namespace kvip

@@ -61,7 +61,7 @@ void ActionRunner::handleShake(std::uint64_t modifierFlags) {
     }
     // Key state is read only when a letter could matter, and never without the access.
     std::unordered_set<std::uint16_t> held;
-    if (!codes.empty() && keys_.listenAccessGranted()) {
+    if (!codes.empty() && keys_.canReadHeldKeys()) {
         held = keys_.keysDown(codes);
     }
 

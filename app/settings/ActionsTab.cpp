@@ -13,9 +13,6 @@
 #include "settings/RowsAndColumns.hpp"
 #include "settings/SettingsFormat.hpp"
 
-#include <QMessageBox>
-#include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kvip {
@@ -33,10 +30,6 @@ constexpr int applicationMinWidth = 200;
 constexpr int applicationMaxWidth = 268;
 constexpr int highestKeyCode = 50;
 const QColor warningRed = QColor::fromRgbF(0.85f, 0.23f, 0.18f, 1.0f);
-// The system settings pane that grants input monitoring, as the original platform names it.
-// On X11 listen access is always granted, so the pane is never opened there.
-const char* const listenEventSettingsURL =
-    "x-apple.systempreferences:com.apple.preference.security?Privacy_ListenEvent";
 
 QLabel* fixedWidth(QLabel* view, int width) {
     view->setFixedWidth(width);
@@ -61,10 +54,9 @@ bool anyLetter(const std::vector<ShakeAction>& actions) {
 } // namespace
 
 ActionsTab::ActionsTab(AppStore& store, ApplicationPopups& popups, KeyState& keys,
-                       KeyboardLayout& layout, Workspace& workspace, QWidget& window,
-                       QObject* parent)
+                       KeyboardLayout& layout, QWidget& window, QObject* parent)
     : SettingsTab(parent), store_(store), popups_(popups), keys_(keys), layout_(layout),
-      workspace_(workspace), window_(window) {}
+      window_(window) {}
 
 bool ActionsTab::validIndex(int index) const {
     return index >= 0 && static_cast<std::size_t>(index) < store_.actions().size();
@@ -122,32 +114,19 @@ QWidget* ActionsTab::view() {
 
     QWidget* tab = column({intro, box, hint}, 14);
 
-    if (anyLetter(actions) && !keys_.listenAccessGranted()) {
-        append(tab, letterPermissionNotice());
+    if (anyLetter(actions) && !keys_.canReadHeldKeys()) {
+        append(tab, lettersUnreadableNotice());
     }
     return tab;
 }
 
-QWidget* ActionsTab::letterPermissionNotice() {
-    if (!keys_.canRequestListenAccess()) {
-        // Nothing to ask for on this desktop: say where letters work.
-        QLabel* notice = label(
-            QStringLiteral("Bogstavgenveje kræver en X11-session. Under Wayland kan Kvip AI ikke "
-                           "se, hvilke bogstaver der holdes nede, så et kvip bruger handlingen "
-                           "uden bogstav."),
-            11, QFont::Normal, TextColor::secondaryLabel);
-        notice->setObjectName(QStringLiteral("letterPermissionNotice"));
-        notice->setFixedWidth(sectionWidth);
-        return notice;
-    }
-    QWidget* notice = column(
-        {label(QStringLiteral("Bogstavgenveje kræver Input-overvågning. Tilladelsen bruges kun til "
-                              "at kontrollere det valgte bogstav ved et kvip."),
-               11, QFont::Normal, TextColor::secondaryLabel),
-         new CallbackButton(QStringLiteral("Tillad Input-overvågning…"),
-                            boundTo(this, [this] { requestLetterPermission(); }))},
-        8);
-    notice->setObjectName(QStringLiteral("letterPermissionNotice"));
+QWidget* ActionsTab::lettersUnreadableNotice() {
+    QLabel* notice =
+        label(QStringLiteral("Bogstavgenveje kræver en X11-session. Under Wayland kan Kvip AI ikke "
+                             "se, hvilke bogstaver der holdes nede, så et kvip bruger handlingen "
+                             "uden bogstav."),
+              11, QFont::Normal, TextColor::secondaryLabel);
+    notice->setObjectName(QStringLiteral("lettersUnreadableNotice"));
     notice->setFixedWidth(sectionWidth);
     return notice;
 }
@@ -268,7 +247,6 @@ void ActionsTab::endEditing() {
 
 void ActionsTab::changeLetter(int index, const QString& letter) {
     const auto at = static_cast<std::size_t>(index);
-    const bool hadNoLetter = !store_.actions()[at].keyCode.has_value();
     std::optional<std::uint16_t> keyCode;
     if (!letter.isEmpty()) {
         const std::string wanted = letter.toStdString();
@@ -281,40 +259,6 @@ void ActionsTab::changeLetter(int index, const QString& letter) {
     }
     store_.editActions([&](std::vector<ShakeAction>& actions) { actions[at].keyCode = keyCode; });
     updateWarnings();
-
-    if (hadNoLetter && !letter.isEmpty() && !keys_.listenAccessGranted() &&
-        keys_.canRequestListenAccess() && !permissionPromptScheduled_) {
-        permissionPromptScheduled_ = true;
-        // Let the text change finish before the alert takes the focus.
-        QTimer::singleShot(0, this, &ActionsTab::requestLetterPermission);
-    }
-}
-
-void ActionsTab::requestLetterPermission() {
-    if (keys_.listenAccessGranted()) {
-        return;
-    }
-    auto* alert = new QMessageBox(&window_);
-    alert->setObjectName(QStringLiteral("letterPermissionAlert"));
-    alert->setWindowModality(Qt::WindowModal);
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setText(QStringLiteral("Tillad bogstavgenveje i Kvip AI"));
-    alert->setInformativeText(QStringLiteral(
-        "macOS kræver Input-overvågning for at se, om et valgt bogstav holdes nede. Kvip "
-        "AI kontrollerer kun de valgte taster, når du kviper. Tastetryk gemmes "
-        "aldrig.\n\nTillad Kvip AI under Systemindstillinger → Anonymitet og sikkerhed → "
-        "Input-overvågning. Genstart appen, hvis macOS beder om det."));
-    QPushButton* allow = alert->addButton(QStringLiteral("Tillad…"), QMessageBox::AcceptRole);
-    QPushButton* later = alert->addButton(QStringLiteral("Senere"), QMessageBox::RejectRole);
-    alert->setDefaultButton(allow);
-    alert->setEscapeButton(later);
-    connect(alert, &QMessageBox::finished, this, [this, alert, allow] {
-        if (alert->clickedButton() == allow && !keys_.requestListenAccess()) {
-            workspace_.openURL(listenEventSettingsURL);
-        }
-        emit rebuildRequested();
-    });
-    alert->open();
 }
 
 } // namespace kvip

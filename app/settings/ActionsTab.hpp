@@ -3,7 +3,6 @@
 #include "kvip/core/ShakeAction.hpp"
 #include "kvip/platform/KeyState.hpp"
 #include "kvip/platform/KeyboardLayout.hpp"
-#include "kvip/platform/Workspace.hpp"
 #include "settings/ApplicationPopups.hpp"
 #include "settings/SettingsTab.hpp"
 #include "store/AppStore.hpp"
@@ -20,7 +19,8 @@ namespace kvip {
 class LazyRows;
 
 // The Actions tab: one row per action (modifier, optional letter, application), live duplicate
-// warnings, and the notice and prompt for reading letter keys. Dialogs open over `window`.
+// warnings, and a notice where the desktop lets no letter key be read. Removing a row ends the
+// edit under way in `window` first.
 class ActionsTab : public SettingsTab {
     Q_OBJECT
 public:
@@ -29,15 +29,14 @@ public:
     static constexpr int listMaxHeight = 236;
 
     ActionsTab(AppStore& store, ApplicationPopups& popups, KeyState& keys, KeyboardLayout& layout,
-               Workspace& workspace, QWidget& window, QObject* parent = nullptr);
+               QWidget& window, QObject* parent = nullptr);
 
     QWidget* view() override;
-    // Asks, in a window-modal alert, to allow reading the letter keys.
-    void requestLetterPermission();
 
 private:
     QWidget* actionRow(int index, const ShakeAction& action);
-    QWidget* letterPermissionNotice();
+    // While an action has a letter that the desktop cannot read: says where letters work.
+    QWidget* lettersUnreadableNotice();
     bool validIndex(int index) const;
     void updateWarnings();
     void changeLetter(int index, const QString& letter);
@@ -47,12 +46,9 @@ private:
     ApplicationPopups& popups_;
     KeyState& keys_;
     KeyboardLayout& layout_;
-    Workspace& workspace_;
     QWidget& window_;
     QPointer<LazyRows> rows_;
     std::map<int, QPointer<QLabel>> warnings_; // of the rows that exist, by row index
-    // Set by the first letter typed without listen access: the prompt comes up once.
-    bool permissionPromptScheduled_ = false;
 };
 
 } // namespace kvip

@@ -7,7 +7,6 @@
 #include "controls/Group.hpp"
 #include "controls/Label.hpp"
 #include "kvip/core/ShakeEngine.hpp"
-#include "kvip/platform/UserDirectories.hpp"
 #include "lifetime/BoundTo.hpp"
 #include "settings/RowsAndColumns.hpp"
 #include "settings/SegmentedControl.hpp"
@@ -15,7 +14,6 @@
 #include "updates/UpdateController.hpp"
 
 #include <QFontDatabase>
-#include <QUrl>
 
 namespace kvip {
 
@@ -28,7 +26,7 @@ constexpr int factWidth = 135;
 constexpr int presetSegmentWidth = 78;
 
 bool loginItemOn(LoginItemStatus status) {
-    return status == LoginItemStatus::enabled || status == LoginItemStatus::requiresApproval;
+    return status == LoginItemStatus::enabled;
 }
 
 CallbackSwitch::State switchState(bool on) {
@@ -74,8 +72,8 @@ QWidget* toggleRow(const QString& title, const QString& hint, QWidget* control) 
 
 } // namespace
 
-GeneralTab::GeneralTab(AppStore& store, LoginItem& loginItem, Workspace& workspace, QObject* parent)
-    : SettingsTab(parent), store_(store), loginItem_(loginItem), workspace_(workspace) {}
+GeneralTab::GeneralTab(AppStore& store, LoginItem& loginItem, QObject* parent)
+    : SettingsTab(parent), store_(store), loginItem_(loginItem) {}
 
 QWidget* GeneralTab::view() {
     sensitivityFacts_.clear();
@@ -84,13 +82,6 @@ QWidget* GeneralTab::view() {
                 group(updatesSection(), sectionWidth)},
                14);
 
-    if (loginItem_.status() == LoginItemStatus::requiresApproval) {
-        append(tab,
-               label(QStringLiteral("Godkend Kvip AI under Login-emner for at starte automatisk."),
-                     11, QFont::Normal, TextColor::secondaryLabel));
-        append(tab, new CallbackButton(QStringLiteral("Åbn Login-emner…"),
-                                       boundTo(this, [this] { openLoginItems(); })));
-    }
     if (loginError_) {
         append(tab, label(*loginError_, 11, QFont::Normal, TextColor::systemRed));
     }
@@ -138,8 +129,8 @@ QWidget* GeneralTab::basicsSection() {
 
 QWidget* GeneralTab::sensitivitySection() {
     QStringList presetLabels;
-    for (std::string_view preset : ShakeParameters::presetLabels) {
-        presetLabels << fromUtf8(preset);
+    for (const setting::Preset& preset : setting::presets) {
+        presetLabels << fromUtf8(preset.label);
     }
     auto* sensitivity =
         new SegmentedControl(presetLabels, presetSegmentWidth,
@@ -175,19 +166,15 @@ QWidget* GeneralTab::sensitivitySection() {
             8);
     header->setFixedWidth(rowWidth);
 
-    const auto speedText = [](double value) { return withDecimalComma("%.1f pt/ms", value); };
-    const auto secondsText = [](double value) { return withDecimalComma("%.1f s", value); };
-    QWidget* distanceRow = tuningRow(
-        QStringLiteral("Afstand"), setting::minDistance, store_.minDistance(), wholePoints,
-        boundTo(this, [this](double value) { store_.setMinDistance(value); }));
-    QWidget* speedRow =
-        tuningRow(QStringLiteral("Tempo"), setting::minSpeed, store_.minSpeed(), speedText,
-                  boundTo(this, [this](double value) { store_.setMinSpeed(value); }));
-    QWidget* windowRow = tuningRow(
-        QStringLiteral("Tidsvindue"), setting::timeWindow, store_.timeWindow(), secondsText,
-        boundTo(this, [this](double value) { store_.setTimeWindow(value); }));
-    QLabel* minimum = label(QStringLiteral("Kvip mindst 0,5 s — appen åbner straks."), 11,
-                            QFont::Normal, TextColor::secondaryLabel);
+    QWidget* distanceRow = tuningRow(QStringLiteral("Afstand"), setting::minDistance);
+    QWidget* speedRow = tuningRow(QStringLiteral("Tempo"), setting::minSpeed);
+    QWidget* windowRow = tuningRow(QStringLiteral("Tidsvindue"), setting::timeWindow);
+    // Seconds are shown as the time window shows them.
+    QLabel* minimum =
+        label(QStringLiteral("Kvip mindst ") +
+                  shownValue(setting::timeWindow, ShakeEngine::defaultMinimumDuration) +
+                  QStringLiteral(" — appen åbner straks."),
+              11, QFont::Normal, TextColor::secondaryLabel);
     minimum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QWidget* resetRow = row({reset, minimum}, 12);
     fillRoom(resetRow, minimum);
@@ -207,21 +194,23 @@ QWidget* GeneralTab::updatesSection() {
                      updateButton_);
 }
 
-QWidget* GeneralTab::tuningRow(const QString& title, const setting::Ranged<double>& range,
-                               double value, std::function<QString(double)> format,
-                               std::function<void(double)> update) {
+template <typename Entry> QWidget* GeneralTab::tuningRow(const QString& title, const Entry& entry) {
+    const setting::Range<double>& range = entry;
+    const double value = store_.value(entry);
     QLabel* name = withWidth(label(title, 12, QFont::Normal, TextColor::label), tuningTitleWidth);
-    QLabel* shown = withWidth(label(format(value), 12, QFont::Normal, TextColor::secondaryLabel),
-                              tuningValueWidth);
+    QLabel* shown =
+        withWidth(label(shownValue(range, value), 12, QFont::Normal, TextColor::secondaryLabel),
+                  tuningValueWidth);
     shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // The knob keeps its own position; the text and the store get the value on the step grid.
-    auto* slider =
-        new CallbackSlider(range.minimum, range.maximum, value,
-                           boundTo(shown, [shown, step = range.step, format, update](double raw) {
-                               const double rounded = stepRounded(raw, step);
-                               shown->setText(format(rounded));
-                               update(rounded);
-                           }));
+    const auto update =
+        boundTo(this, [this, entry](double rounded) { store_.set(entry, rounded); });
+    auto* slider = new CallbackSlider(range.minimum, range.maximum, value,
+                                      boundTo(shown, [shown, range, update](double raw) {
+                                          const double rounded = stepRounded(raw, range.step);
+                                          shown->setText(shownValue(range, rounded));
+                                          update(rounded);
+                                      }));
     slider->setStep(range.step);
     slider->setAccessibleName(title);
     slider->setFixedWidth(sliderWidth);
@@ -229,18 +218,12 @@ QWidget* GeneralTab::tuningRow(const QString& title, const setting::Ranged<doubl
 }
 
 std::vector<QString> GeneralTab::factValues() const {
-    return {wholePoints(store_.minDistance()),
-            withDecimalComma("%.1f", store_.minSpeed()) + QStringLiteral(" pt/ms"),
-            QStringLiteral("3 / ") + withDecimalComma("%.1f", store_.timeWindow()) +
-                QStringLiteral(" s"),
-            QStringLiteral("1,0 s")};
-}
-
-void GeneralTab::openLoginItems() {
-    // The desktop's start-at-login entries live in the XDG autostart folder.
-    const QString folder =
-        QString::fromStdString(UserDirectories::current().configHome + "/autostart");
-    workspace_.openURL(QUrl::fromLocalFile(folder).toString().toStdString());
+    // The cooldown is in seconds, shown as the time window shows them.
+    return {shownValue(setting::minDistance, store_.minDistance()),
+            shownValue(setting::minSpeed, store_.minSpeed()),
+            QString::number(ShakeEngine::reversalsForShake) + QStringLiteral(" / ") +
+                shownValue(setting::timeWindow, store_.timeWindow()),
+            shownValue(setting::timeWindow, ShakeEngine::cooldown)};
 }
 
 void GeneralTab::changeLaunchAtLogin(bool on) {
@@ -254,13 +237,13 @@ void GeneralTab::changeLaunchAtLogin(bool on) {
 }
 
 void GeneralTab::changeSensitivity(int preset) {
-    if (preset < 0 || preset >= static_cast<int>(ShakeParameters::presets.size())) {
+    if (preset < 0 || preset >= static_cast<int>(setting::presets.size())) {
         return;
     }
-    const ShakeParameters& parameters = ShakeParameters::presets[static_cast<std::size_t>(preset)];
+    const setting::Preset& chosen = setting::presets[static_cast<std::size_t>(preset)];
     store_.setSensitivity(preset);
-    store_.setMinDistance(parameters.minDistance);
-    store_.setMinSpeed(parameters.minSpeed);
+    store_.setMinDistance(chosen.minDistance);
+    store_.setMinSpeed(chosen.minSpeed);
     emit rebuildRequested();
 }
 

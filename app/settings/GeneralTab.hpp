@@ -2,7 +2,6 @@
 
 #include "kvip/core/SettingsTable.hpp"
 #include "kvip/platform/LoginItem.hpp"
-#include "kvip/platform/Workspace.hpp"
 #include "settings/SettingsTab.hpp"
 #include "store/AppStore.hpp"
 
@@ -25,8 +24,7 @@ class CallbackSwitch;
 class GeneralTab : public SettingsTab {
     Q_OBJECT
 public:
-    GeneralTab(AppStore& store, LoginItem& loginItem, Workspace& workspace,
-               QObject* parent = nullptr);
+    GeneralTab(AppStore& store, LoginItem& loginItem, QObject* parent = nullptr);
 
     std::function<void()> previewGlow;
     std::function<void()> checkUpdates;
@@ -49,15 +47,13 @@ private:
     QWidget* basicsSection();
     QWidget* sensitivitySection();
     QWidget* updatesSection();
-    QWidget* tuningRow(const QString& title, const setting::Ranged<double>& range, double value,
-                       std::function<QString(double)> format, std::function<void(double)> update);
-    void openLoginItems();
+    // A slider over the setting's range, with its value shown beside it.
+    template <typename Entry> QWidget* tuningRow(const QString& title, const Entry& entry);
     void changeLaunchAtLogin(bool on);
     void resetSensitivity();
 
     AppStore& store_;
     LoginItem& loginItem_;
-    Workspace& workspace_;
     bool checkingUpdates_ = false;
     std::optional<QString> loginError_;
     QPointer<CallbackSwitch> enabledSwitch_;

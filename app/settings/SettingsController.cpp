@@ -4,6 +4,7 @@
 #include "settings/SegmentedControl.hpp"
 #include "settings/SettingsWindow.hpp"
 #include "settings/WindowPlacement.hpp"
+#include "store/PersistedSetting.hpp"
 
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -22,11 +23,6 @@ constexpr int tabTop = 20;
 constexpr int tabBottom = 24;
 constexpr int tabSide = 24;
 constexpr int tabWidth = SettingsWindow::windowWidth - 2 * tabSide;
-// Set once the window has been centred on its first showing.
-const std::string positionedKey = "settingsPositioned";
-// The window's saved frame (its "autosave name"), as text that encodeFrame writes.
-const std::string frameKey = "KvipAISettings";
-
 static_assert(tabWidth == SettingsTab::sectionWidth);
 
 int fittingHeight(QWidget* view) {
@@ -50,8 +46,7 @@ SettingsController::SettingsController(AppStore& store, AppCatalog& catalog,
           {QStringLiteral("Generelt"), QStringLiteral("Handlinger"), QStringLiteral("Ignorér")},
           100, nullptr)),
       window_(new SettingsWindow(tabs_)), popups_(store, catalog, workspace, *window_, this),
-      general_(store, loginItem, workspace, this),
-      actions_(store, popups_, keys, layout, workspace, *window_, this),
+      general_(store, loginItem, this), actions_(store, popups_, keys, layout, *window_, this),
       ignored_(store, catalog, popups_, workspace, this) {
     tabs_->setObjectName(QStringLiteral("settingsTabs"));
     tabs_->setSelectedSegment(selectedTab_);
@@ -68,11 +63,11 @@ SettingsController::SettingsController(AppStore& store, AppCatalog& catalog,
 
     restoreFrame();
     render();
-    if (!defaults_.boolForKey(positionedKey)) {
+    if (!persisted::read(defaults_, setting::windowPositioned)) {
         QRect frame = window_->frameGeometry();
         frame.moveCenter(window_->screen()->availableGeometry().center());
         window_->move(frame.topLeft());
-        defaults_.setBool(positionedKey, true);
+        persisted::write(defaults_, setting::windowPositioned, true);
     }
 }
 
@@ -195,8 +190,8 @@ void SettingsController::saveFrame() {
         return;
     }
     const std::string frame = encodeFrame(window_->frameGeometry()).toStdString();
-    if (defaults_.stringForKey(frameKey) != frame) {
-        defaults_.setString(frameKey, frame);
+    if (persisted::read(defaults_, setting::windowFrame) != frame) {
+        persisted::write(defaults_, setting::windowFrame, frame);
     }
 }
 
@@ -204,10 +199,9 @@ void SettingsController::restoreFrame() {
     if (compositorPlacesWindows()) {
         return;
     }
-    if (auto text = defaults_.stringForKey(frameKey)) {
-        if (auto frame = decodeFrame(QString::fromStdString(*text))) {
-            window_->move(frame->topLeft());
-        }
+    if (auto frame =
+            decodeFrame(QString::fromStdString(persisted::read(defaults_, setting::windowFrame)))) {
+        window_->move(frame->topLeft());
     }
 }
 

@@ -8,13 +8,13 @@ double stepRounded(double value, double step) {
     return step * std::round(value / step);
 }
 
-QString withDecimalComma(const char* format, double value) {
+QString shownValue(const setting::Range<double>& range, double value) {
     // QString::asprintf formats numbers without the process locale.
-    return QString::asprintf(format, value).replace(QLatin1Char('.'), QLatin1Char(','));
-}
-
-QString wholePoints(double value) {
-    return QString::number(static_cast<long long>(std::trunc(value))) + QStringLiteral(" pt");
+    const QString number = range.decimals == 0
+                               ? QString::number(static_cast<long long>(std::trunc(value)))
+                               : QString::asprintf("%.*f", range.decimals, value)
+                                     .replace(QLatin1Char('.'), QLatin1Char(','));
+    return range.unit.empty() ? number : number + QLatin1Char(' ') + fromUtf8(range.unit);
 }
 
 } // namespace kvip

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kvip/core/SettingsTable.hpp"
+
 #include <QString>
 #include <string_view>
 
@@ -9,11 +11,10 @@ namespace kvip {
 // 1.15 with step 0.1 gives 1.1 (1.15 / 0.1 is just below 11.5).
 double stepRounded(double value, double step);
 
-// `format` (a printf format taking one double) in the C locale, with "." turned into ",".
-QString withDecimalComma(const char* format, double value);
-
-// A distance as a whole number of points, cut toward zero: 99.9 gives "99 pt".
-QString wholePoints(double value);
+// `value` as a number of `range` is shown: with its decimals and a decimal comma, in the C
+// locale and without grouping ("1,2 pt/ms"), or with none as the whole number cut toward zero
+// ("99 pt" for 99.9); then the range's unit.
+QString shownValue(const setting::Range<double>& range, double value);
 
 // UTF-8 text of the core and the store as a QString.
 inline QString fromUtf8(std::string_view text) {

@@ -12,7 +12,7 @@ AppDelegate::AppDelegate(const Services& services, DefaultsDomain& defaults, QSt
     : QObject(parent), services_(services), defaults_(defaults), arguments_(std::move(arguments)),
       glow_(*services.clock, *services.pointer, *services.workspace, services.compositor,
             services.glowOverlay),
-      updates_(*services.system, *services.workspace) {}
+      updates_(*services.workspace) {}
 
 AppDelegate::~AppDelegate() {
     // The wake observation ends first and each component goes before the store it holds, so

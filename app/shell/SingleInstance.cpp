@@ -1,10 +1,15 @@
 #include "shell/SingleInstance.hpp"
 
+#include "kvip/platform/PeerCredentials.hpp"
+#include "kvip/platform/PrivateFolder.hpp"
+#include "kvip/platform/UserDirectories.hpp"
+
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QThread>
 
 namespace kvip {
@@ -12,19 +17,42 @@ namespace kvip {
 namespace {
 const QByteArray showRequest = QByteArrayLiteral("show-settings\n");
 const QByteArray confirmation = QByteArrayLiteral("ok\n");
+
+bool somethingAt(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink(); // a dangling link does not "exist"
+}
 } // namespace
 
 SingleInstance::SingleInstance(const QString& directory, QObject* parent)
-    : QObject(parent), directory_(directory),
-      lock_(QDir(directory).filePath(QStringLiteral("kvip-ai.lock"))) {
-    // Only a dead owner makes a lock stale, never its age: a copy may run for months.
-    lock_.setStaleLockTime(0);
-}
+    : QObject(parent), directory_(directory) {}
 
 SingleInstance::~SingleInstance() = default;
 
-QString SingleInstance::defaultDirectory() {
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+QString SingleInstance::sessionRuntimeDirectory() {
+    return QFile::decodeName(QByteArray::fromStdString(UserDirectories::current().runtime));
+}
+
+std::optional<QString> SingleInstance::privateDirectory(const QString& runtimeDirectory,
+                                                        QString* error) {
+    QStringList problems;
+    if (runtimeDirectory.isEmpty()) {
+        problems << QStringLiteral("XDG_RUNTIME_DIR er ikke sat til en absolut sti");
+    } else if (const auto problem = privateFolderProblem(runtimeDirectory)) {
+        problems << *problem;
+    } else {
+        return runtimeDirectory;
+    }
+    const QString fallback = perUserTemporaryFolder(QStringLiteral("kvip-ai"));
+    const auto problem = makePrivateFolder(fallback);
+    if (!problem)
+        return fallback;
+    problems << *problem;
+    if (error)
+        *error = QStringLiteral("ingen privat mappe til låsefilen og soklen (%1); sæt "
+                                "XDG_RUNTIME_DIR til en mappe, som kun du ejer (tilstand 0700)")
+                     .arg(problems.join(QStringLiteral("; ")));
+    return std::nullopt;
 }
 
 QString SingleInstance::lockPath() const {
@@ -36,19 +64,32 @@ QString SingleInstance::socketPath() const {
 }
 
 SingleInstance::Role SingleInstance::acquire(QString* error) {
-    QDir().mkpath(directory_);
-    if (!lock_.tryLock(0)) {
-        if (lock_.error() == QLockFile::LockFailedError) {
-            return Role::secondary;
-        }
-        // The lock cannot be made at all (an unwritable directory): run without a guard
-        // rather than not at all.
-        if (error) {
-            *error = QStringLiteral("kan ikke oprette låsefilen %1").arg(lockPath());
-        }
+    QString reason;
+    switch (lock_.tryLock(lockPath(), &reason)) {
+    case ProcessLock::Outcome::locked:
         return Role::primary;
+    case ProcessLock::Outcome::heldElsewhere:
+        return Role::secondary;
+    case ProcessLock::Outcome::failed:
+        break;
     }
+    // Run without a guard rather than not at all.
+    if (error)
+        *error = QStringLiteral("kan ikke låse %1 (%2); slet den, og start Kvip AI igen")
+                     .arg(lockPath(), reason);
     return Role::primary;
+}
+
+std::optional<QString> SingleInstance::clearSocketPath() const {
+    const QString path = socketPath();
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink())
+        QDir().rmdir(path); // a folder with something in it is not ours to empty
+    else
+        QFile::remove(path);
+    if (somethingAt(path))
+        return QStringLiteral("%1 kan ikke fjernes; slet den, og start Kvip AI igen").arg(path);
+    return std::nullopt;
 }
 
 bool SingleInstance::listen(QString* error) {
@@ -56,9 +97,13 @@ bool SingleInstance::listen(QString* error) {
         // Without the lock the socket may well be a live copy's: leave it alone.
         return false;
     }
-    // We hold the lock, so any socket file left is a dead copy's. No socket options: with
-    // them listen() would rename over a socket that is still in use.
-    QLocalServer::removeServer(socketPath());
+    // We hold the lock, so whatever lies at the socket path is a dead copy's or a leftover.
+    // No socket options: with them listen() would rename over a socket that is still in use.
+    if (auto problem = clearSocketPath()) {
+        if (error)
+            *error = *problem;
+        return false;
+    }
     server_ = std::make_unique<QLocalServer>();
     connect(server_.get(), &QLocalServer::newConnection, this, &SingleInstance::acceptRequests);
     if (!server_->listen(socketPath())) {
@@ -73,14 +118,17 @@ bool SingleInstance::listen(QString* error) {
 
 void SingleInstance::acceptRequests() {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
+        socket->setReadBufferSize(maxMessageBytes);
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         // The socket is the server's child, which dies with this object: as the connection's
         // context it ends the handler with itself.
         connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
             if (!socket->canReadLine()) {
+                if (socket->bytesAvailable() >= maxMessageBytes)
+                    socket->disconnectFromServer();
                 return;
             }
-            if (socket->readLine() == showRequest) {
+            if (socket->readLine(maxMessageBytes) == showRequest) {
                 socket->write(confirmation);
                 socket->flush();
                 if (onShowRequest) {
@@ -92,29 +140,37 @@ void SingleInstance::acceptRequests() {
     }
 }
 
-bool SingleInstance::requestShow(int timeoutMs) {
+bool SingleInstance::requestShow(int timeoutMs, QString* error) {
     const QDeadlineTimer deadline(timeoutMs);
-    while (true) {
+    const auto remaining = [&] { return int(deadline.remainingTime()); };
+    while (!deadline.hasExpired()) {
         QLocalSocket socket;
+        socket.setReadBufferSize(maxMessageBytes);
         socket.connectToServer(socketPath());
-        if (socket.waitForConnected(int(deadline.remainingTime()))) {
-            socket.write(showRequest);
-            if (!socket.waitForBytesWritten(int(deadline.remainingTime()))) {
-                return false;
-            }
-            while (!socket.canReadLine()) {
-                if (!socket.waitForReadyRead(int(deadline.remainingTime()))) {
-                    return false;
-                }
-            }
-            return socket.readLine() == confirmation;
+        if (!socket.waitForConnected(remaining())) {
+            // The first copy holds the lock but may not listen yet.
+            QThread::msleep(20);
+            continue;
         }
-        // The first copy holds the lock but may not listen yet.
-        if (deadline.hasExpired()) {
+        if (!peerIsThisUser(socket.socketDescriptor())) {
+            // Not a word to it. The first copy replaces it when it starts listening.
+            if (error)
+                *error = QStringLiteral("soklen %1 tilhører en anden bruger").arg(socketPath());
+            socket.abort();
+            QThread::msleep(20);
+            continue;
+        }
+        socket.write(showRequest);
+        if (!socket.waitForBytesWritten(remaining()))
             return false;
+        while (!socket.canReadLine()) {
+            if (socket.bytesAvailable() >= maxMessageBytes || deadline.hasExpired() ||
+                !socket.waitForReadyRead(remaining()))
+                return false;
         }
-        QThread::msleep(20);
+        return socket.readLine(maxMessageBytes) == confirmation;
     }
+    return false;
 }
 
 } // namespace kvip

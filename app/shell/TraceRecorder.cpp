@@ -10,6 +10,12 @@ TraceRecorder::TraceRecorder(PointerMonitors& pointer, QIODevice& output)
     out_ << "time,x,y,event\n";
     token_ = pointer_.addGlobalMonitor(shakeEventMask,
                                        [this](const PointerEvent& event) { record(event); });
+    pointer_.onRefused = boundTo(lifetime_, [this] {
+        refused_ = true;
+        if (onRefused) {
+            onRefused();
+        }
+    });
 }
 
 TraceRecorder::~TraceRecorder() {

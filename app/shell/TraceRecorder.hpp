@@ -1,9 +1,11 @@
 #pragma once
 
+#include "kvip/core/Lifetime.hpp"
 #include "kvip/platform/PointerEvents.hpp"
 
 #include <QString>
 #include <QTextStream>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -30,6 +32,10 @@ public:
     void flush();
     std::size_t recorded() const { return recorded_; }
 
+    // Called once the source of the events turns the recorder away: nothing will be recorded.
+    std::function<void()> onRefused;
+    bool refused() const { return refused_; }
+
 private:
     void record(const PointerEvent& event);
 
@@ -37,6 +43,8 @@ private:
     QTextStream out_;
     std::optional<MonitorToken> token_;
     std::size_t recorded_ = 0;
+    bool refused_ = false;
+    Lifetime lifetime_;
 };
 
 } // namespace kvip

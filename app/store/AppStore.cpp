@@ -1,11 +1,10 @@
 #include "store/AppStore.hpp"
 
-#include "kvip/core/AppID.hpp"
-#include "kvip/core/ShakeEngine.hpp"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <span>
 #include <string_view>
 
 namespace kvip {
@@ -14,10 +13,10 @@ namespace {
 
 // The ID to tie a default action to: `preferred` when the system knows it, otherwise the first
 // installed application (in the desktop's precedence order) whose name is exactly `name`.
-std::optional<std::string> installedDefaultID(Workspace& workspace, const std::string& preferred,
-                                              const std::string& name) {
-    if (workspace.urlForApplication(preferred)) {
-        return preferred;
+std::optional<std::string> installedDefaultID(Workspace& workspace, std::string_view preferred,
+                                              std::string_view name) {
+    if (workspace.urlForApplication(std::string(preferred))) {
+        return std::string(preferred);
     }
     for (const auto& app : workspace.installedApplications()) {
         if (app.name == name) {
@@ -27,21 +26,12 @@ std::optional<std::string> installedDefaultID(Workspace& workspace, const std::s
     return std::nullopt;
 }
 
-std::vector<ShakeAction> defaultActions(Workspace& workspace) {
-    struct Row {
-        ShakeAction::Modifier modifier;
-        const char* preferred;
-        const char* name;
-    };
-    static constexpr Row rows[] = {
-        {ShakeAction::Modifier::none, "com.openai.chat", "ChatGPT"},
-        {ShakeAction::Modifier::option, "com.anthropic.claudefordesktop", "Claude"},
-        {ShakeAction::Modifier::command, "com.apple.Notes", "Notes"},
-    };
+std::vector<ShakeAction> defaultActions(Workspace& workspace,
+                                        std::span<const setting::DefaultAction> rows) {
     std::vector<ShakeAction> actions;
     for (const auto& row : rows) {
         actions.push_back(ShakeAction{row.modifier, std::nullopt,
-                                      installedDefaultID(workspace, row.preferred, row.name)});
+                                      installedDefaultID(workspace, row.preferredID, row.name)});
     }
     return actions;
 }
@@ -83,137 +73,54 @@ int componentByte(float component) {
         std::round(std::clamp(static_cast<double>(component), 0.0, 1.0) * 255.0));
 }
 
-std::string key(const auto& setting) {
-    return std::string(setting.key);
-}
-
-// One value written under its key, by its type.
-void write(DefaultsDomain& defaults, const std::string& key, bool value) {
-    defaults.setBool(key, value);
-}
-void write(DefaultsDomain& defaults, const std::string& key, std::int64_t value) {
-    defaults.setInteger(key, value);
-}
-void write(DefaultsDomain& defaults, const std::string& key, double value) {
-    defaults.setDouble(key, value);
-}
-void write(DefaultsDomain& defaults, const std::string& key, const std::string& value) {
-    defaults.setString(key, value);
-}
-void write(DefaultsDomain& defaults, const std::string& key,
-           const std::vector<std::string>& value) {
-    defaults.setStringArray(key, value);
-}
-void write(DefaultsDomain& defaults, const std::string& key,
-           const std::vector<ShakeAction>& value) {
-    // Encoding cannot fail: text that is not UTF-8 is written with replacement characters.
-    defaults.setData(key, Data{encodeActions(value)});
-}
-
-// A stored double, or `fallback` while the key holds nothing, limited to the setting's range.
-// A stored NaN has no place in any range: it reads as if the key held nothing.
-double storedOr(const DefaultsDomain& defaults, const setting::Ranged<double>& setting,
-                double fallback) {
-    const double stored =
-        defaults.holdsAnyValue(key(setting)) ? defaults.doubleForKey(key(setting)) : fallback;
-    return setting.clamped(std::isnan(stored) ? fallback : stored);
+// The constant defaults of the table, which reads fall back to while a key holds nothing.
+std::map<std::string, DefaultsValue> registeredDefaults() {
+    std::map<std::string, DefaultsValue> registered;
+    const auto add = [&registered](const auto& entry) {
+        if (auto value = persisted::registered(entry)) {
+            registered.emplace(persisted::key(entry), std::move(*value));
+        }
+    };
+    std::apply([&add](const auto&... entry) { (add(entry), ...); }, setting::stored);
+    return registered;
 }
 
 } // namespace
 
+template <typename Entry> void AppStore::load(const Entry& entry, Workspace&) {
+    slot(entry) = persisted::read(defaults_, entry);
+}
+
+// A threshold never set follows the preset of the sensitivity read before it.
+template <setting::Key K> void AppStore::load(const setting::Threshold<K>& entry, Workspace&) {
+    const auto preset = static_cast<std::size_t>(value(setting::sensitivity));
+    slot(entry) = persisted::read(defaults_, entry, setting::presets[preset]);
+}
+
+// A list that cannot be read is replaced by the default actions, at once.
+template <setting::Key K>
+void AppStore::load(const setting::ActionList<K>& entry, Workspace& workspace) {
+    std::optional<std::vector<ShakeAction>> list = persisted::read(defaults_, entry);
+    if (!list && defaults_.holdsAnyValue(persisted::key(entry))) {
+        // The user's list is replaced below: keep its text where they can find it first.
+        defaults_.keepBeforeReplacing(persisted::key(entry));
+    }
+    slot(entry) = list ? std::move(*list) : defaultActions(workspace, entry.defaults);
+    persisted::write(defaults_, entry, slot(entry));
+}
+
 AppStore::AppStore(DefaultsDomain& defaults, Workspace& workspace, LoginItem& loginItem)
     : defaults_(defaults), loginItem_(loginItem) {
-    firstLaunch_ = !defaults_.boolForKey(key(setting::initialized));
-    defaults_.registerDefaults({
-        {key(setting::enabled), setting::enabled.defaultValue},
-        {key(setting::sensitivity), setting::sensitivity.defaultValue},
-        {key(setting::timeWindow), setting::timeWindow.defaultValue},
-        {key(setting::glowEnabled), setting::glowEnabled.defaultValue},
-        {key(setting::glowHex), std::string(setting::glowHex.defaultValue)},
-        {key(setting::ignoredAppIDs), std::vector<std::string>{}},
-    });
-    enabled_ = defaults_.boolForKey(key(setting::enabled));
-    sensitivity_ = setting::sensitivity.clamped(defaults_.integerForKey(key(setting::sensitivity)));
-    // Thresholds never set follow the stored preset.
-    const auto& preset = ShakeParameters::presets[static_cast<std::size_t>(sensitivity_)];
-    minDistance_ = storedOr(defaults_, setting::minDistance, preset.minDistance);
-    minSpeed_ = storedOr(defaults_, setting::minSpeed, preset.minSpeed);
-    timeWindow_ = storedOr(defaults_, setting::timeWindow, setting::timeWindow.defaultValue);
-    glowEnabled_ = defaults_.boolForKey(key(setting::glowEnabled));
-    glowHex_ = defaults_.stringForKey(key(setting::glowHex)).value_or(glowHex_);
-    ignoredAppIDs_ = defaults_.stringArrayForKey(key(setting::ignoredAppIDs))
-                         .value_or(std::vector<std::string>{});
-    std::transform(ignoredAppIDs_.begin(), ignoredAppIDs_.end(), ignoredAppIDs_.begin(),
-                   canonicalAppID);
-    std::optional<std::vector<ShakeAction>> stored;
-    if (auto data = defaults_.dataForKey(key(setting::actions))) {
-        stored = decodeActions(data->bytes);
-    }
-    if (!stored && defaults_.holdsAnyValue(key(setting::actions))) {
-        // The user's list is replaced below: keep its text where they can find it first.
-        defaults_.keepBeforeReplacing(key(setting::actions));
-    }
-    actions_ = stored ? std::move(*stored) : defaultActions(workspace);
-    write(defaults_, key(setting::actions), actions_);
-    defaults_.setBool(key(setting::initialized), true);
-}
-
-template <typename T, typename Setting>
-void AppStore::assign(T& field, T value, const Setting& setting) {
-    field = std::move(value);
-    publish(field, setting);
-}
-
-template <typename T, typename Setting>
-void AppStore::publish(const T& field, const Setting& setting) {
-    write(defaults_, key(setting), field);
-    changed();
-}
-
-void AppStore::setEnabled(bool value) {
-    assign(enabled_, value, setting::enabled);
-}
-
-void AppStore::setSensitivity(std::int64_t value) {
-    assign(sensitivity_, value, setting::sensitivity);
-}
-
-void AppStore::setMinDistance(double value) {
-    assign(minDistance_, value, setting::minDistance);
-}
-
-void AppStore::setMinSpeed(double value) {
-    assign(minSpeed_, value, setting::minSpeed);
-}
-
-void AppStore::setTimeWindow(double value) {
-    assign(timeWindow_, value, setting::timeWindow);
-}
-
-void AppStore::setGlowEnabled(bool value) {
-    assign(glowEnabled_, value, setting::glowEnabled);
-}
-
-void AppStore::setGlowHex(std::string value) {
-    assign(glowHex_, std::move(value), setting::glowHex);
-}
-
-void AppStore::setActions(std::vector<ShakeAction> value) {
-    assign(actions_, std::move(value), setting::actions);
-}
-
-void AppStore::editActions(const std::function<void(std::vector<ShakeAction>&)>& edit) {
-    edit(actions_);
-    publish(actions_, setting::actions);
-}
-
-void AppStore::setIgnoredAppIDs(std::vector<std::string> value) {
-    assign(ignoredAppIDs_, std::move(value), setting::ignoredAppIDs);
+    firstLaunch_ = !persisted::read(defaults_, setting::initialized);
+    defaults_.registerDefaults(registeredDefaults());
+    std::apply([this, &workspace](const auto&... entry) { (load(entry, workspace), ...); },
+               setting::stored);
+    persisted::write(defaults_, setting::initialized, true);
 }
 
 QColor AppStore::glowColor() const {
     static const std::uint32_t defaultRGB = *parseHex32(setting::glowHex.defaultValue);
-    auto rgb = parseHex32(glowHex_).value_or(defaultRGB);
+    auto rgb = parseHex32(glowHex()).value_or(defaultRGB);
     return QColor(static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
                   static_cast<int>(rgb & 0xFF));
 }

@@ -5,18 +5,22 @@
 #include "kvip/platform/DefaultsDomain.hpp"
 #include "kvip/platform/LoginItem.hpp"
 #include "kvip/platform/Workspace.hpp"
+#include "store/PersistedSetting.hpp"
 
 #include <QColor>
 #include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace kvip {
 
-// Every persisted setting, kept in the defaults domain (the settings file); keys, defaults and
-// ranges come from the settings table. Each assignment writes its key at once and fires
-// `onChange` once. `ignoredAppIDs` are desktop-file IDs.
+// The settings of `setting::stored`, kept in the defaults domain (the settings file): one value
+// for each entry of that table, registered, read and written as its kind says. A value read is
+// limited to its range; a value assigned is kept and written as it is (the settings window's
+// controls keep to the ranges). Each assignment writes its key at once and fires `onChange`
+// once. `ignoredAppIDs` are desktop-file IDs.
 class AppStore {
 public:
     // `workspace` finds the applications of the default actions on a first start; `loginItem`
@@ -27,26 +31,45 @@ public:
 
     bool firstLaunch() const { return firstLaunch_; }
 
-    bool enabled() const { return enabled_; }
-    void setEnabled(bool value);
-    std::int64_t sensitivity() const { return sensitivity_; }
-    void setSensitivity(std::int64_t value);
-    double minDistance() const { return minDistance_; }
-    void setMinDistance(double value);
-    double minSpeed() const { return minSpeed_; }
-    void setMinSpeed(double value);
-    double timeWindow() const { return timeWindow_; }
-    void setTimeWindow(double value);
-    bool glowEnabled() const { return glowEnabled_; }
-    void setGlowEnabled(bool value);
-    const std::string& glowHex() const { return glowHex_; }
-    void setGlowHex(std::string value);
-    const std::vector<ShakeAction>& actions() const { return actions_; }
-    void setActions(std::vector<ShakeAction> value);
-    // In-place edit of the action list; counts as one assignment (one write, one onChange).
-    void editActions(const std::function<void(std::vector<ShakeAction>&)>& edit);
-    const std::vector<std::string>& ignoredAppIDs() const { return ignoredAppIDs_; }
-    void setIgnoredAppIDs(std::vector<std::string> value);
+    // Any setting of the table: store.value(setting::minSpeed), store.set(setting::minSpeed, v).
+    template <typename Entry> const typename Entry::Value& value(const Entry&) const {
+        return std::get<Slot<Entry>>(values_).value;
+    }
+    template <typename Entry> void set(const Entry& entry, typename Entry::Value value) {
+        slot(entry) = std::move(value);
+        publish(entry);
+    }
+    // An edit in place; counts as one assignment (one write, one onChange).
+    template <typename Entry>
+    void edit(const Entry& entry, const std::function<void(typename Entry::Value&)>& change) {
+        change(slot(entry));
+        publish(entry);
+    }
+
+    // The settings by name, as most callers read them.
+    bool enabled() const { return value(setting::enabled); }
+    void setEnabled(bool on) { set(setting::enabled, on); }
+    std::int64_t sensitivity() const { return value(setting::sensitivity); }
+    void setSensitivity(std::int64_t preset) { set(setting::sensitivity, preset); }
+    double minDistance() const { return value(setting::minDistance); }
+    void setMinDistance(double points) { set(setting::minDistance, points); }
+    double minSpeed() const { return value(setting::minSpeed); }
+    void setMinSpeed(double pointsPerMs) { set(setting::minSpeed, pointsPerMs); }
+    double timeWindow() const { return value(setting::timeWindow); }
+    void setTimeWindow(double seconds) { set(setting::timeWindow, seconds); }
+    bool glowEnabled() const { return value(setting::glowEnabled); }
+    void setGlowEnabled(bool on) { set(setting::glowEnabled, on); }
+    const std::string& glowHex() const { return value(setting::glowHex); }
+    void setGlowHex(std::string hex) { set(setting::glowHex, std::move(hex)); }
+    const std::vector<ShakeAction>& actions() const { return value(setting::actions); }
+    void setActions(std::vector<ShakeAction> list) { set(setting::actions, std::move(list)); }
+    void editActions(const std::function<void(std::vector<ShakeAction>&)>& change) {
+        edit(setting::actions, change);
+    }
+    const std::vector<std::string>& ignoredAppIDs() const { return value(setting::ignoredAppIDs); }
+    void setIgnoredAppIDs(std::vector<std::string> ids) {
+        set(setting::ignoredAppIDs, std::move(ids));
+    }
 
     QColor glowColor() const;
     void setGlowColor(const QColor& color);
@@ -55,24 +78,31 @@ public:
     std::optional<PlatformError> setLaunchAtLogin(bool on);
 
 private:
-    // Every setter's one shape: the field takes the value, its key is written, onChange fires.
-    template <typename T, typename Setting> void assign(T& field, T value, const Setting& setting);
-    // Writes a field's key and fires onChange once.
-    template <typename T, typename Setting> void publish(const T& field, const Setting& setting);
+    template <typename Entry> struct Slot {
+        typename Entry::Value value{};
+    };
+    template <typename Table> struct SlotsOf;
+    template <typename... Entries> struct SlotsOf<std::tuple<Entries...>> {
+        using type = std::tuple<Slot<Entries>...>;
+    };
+
+    template <typename Entry> typename Entry::Value& slot(const Entry&) {
+        return std::get<Slot<Entry>>(values_).value;
+    }
+    // Writes the entry's key and fires onChange once.
+    template <typename Entry> void publish(const Entry& entry) {
+        persisted::write(defaults_, entry, slot(entry));
+        changed();
+    }
+    template <typename Entry> void load(const Entry& entry, Workspace& workspace);
+    template <setting::Key K> void load(const setting::Threshold<K>& entry, Workspace& workspace);
+    template <setting::Key K> void load(const setting::ActionList<K>& entry, Workspace& workspace);
     void changed();
 
     DefaultsDomain& defaults_;
     LoginItem& loginItem_;
     bool firstLaunch_ = false;
-    bool enabled_ = setting::enabled.defaultValue;
-    std::int64_t sensitivity_ = setting::sensitivity.defaultValue;
-    double minDistance_ = setting::minDistance.defaultValue;
-    double minSpeed_ = setting::minSpeed.defaultValue;
-    double timeWindow_ = setting::timeWindow.defaultValue;
-    bool glowEnabled_ = setting::glowEnabled.defaultValue;
-    std::string glowHex_ = std::string(setting::glowHex.defaultValue);
-    std::vector<ShakeAction> actions_;
-    std::vector<std::string> ignoredAppIDs_;
+    typename SlotsOf<std::remove_const_t<decltype(setting::stored)>>::type values_;
 };
 
 } // namespace kvip

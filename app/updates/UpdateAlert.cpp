@@ -30,15 +30,6 @@ UpdateAlert UpdateAlert::release(const AppRelease& release, const QString& insta
             {QStringLiteral("Åbn downloadsiden"), QStringLiteral("Senere")}};
 }
 
-UpdateAlert UpdateAlert::tooOld(const AppRelease& release, const QString& installedVersion) {
-    return {QStringLiteral("En nyere version findes"),
-            QStringLiteral("Kvip AI ") + QString::fromStdString(release.version) +
-                QStringLiteral(" kræver macOS ") + QString::number(release.minimumMacOS) +
-                QStringLiteral(" eller nyere. Du har version ") + installedVersion +
-                QStringLiteral("."),
-            {QStringLiteral("OK")}};
-}
-
 int presentAlertModally(const UpdateAlert& alert) {
     QMessageBox box;
     box.setWindowTitle(QStringLiteral("Kvip AI"));

@@ -19,7 +19,6 @@ struct UpdateAlert {
     // Its first button opens the download page.
     static UpdateAlert release(const AppRelease& release, const QString& installedVersion,
                                const QString& host);
-    static UpdateAlert tooOld(const AppRelease& release, const QString& installedVersion);
 };
 
 // Shows the alert application-modally in front of everything and waits for the user. Returns

@@ -6,9 +6,8 @@
 
 namespace kvip {
 
-UpdateController::UpdateController(SystemVersion& system, Workspace& workspace, UpdateServer server,
-                                   QObject* parent)
-    : QObject(parent), presentAlert(presentAlertModally), system_(system), workspace_(workspace),
+UpdateController::UpdateController(Workspace& workspace, UpdateServer server, QObject* parent)
+    : QObject(parent), presentAlert(presentAlertModally), workspace_(workspace),
       server_(std::move(server)), build_(parseBuildNumber(KVIP_BUILD_NUMBER)) {}
 
 UpdateController::~UpdateController() = default;
@@ -68,10 +67,6 @@ void UpdateController::answer(const std::optional<QByteArray>& body) {
     const auto installed = version();
     if (!release->isNewer(installed.toStdString(), build_)) {
         presentAlert(UpdateAlert::upToDate(installed));
-        return;
-    }
-    if (!system_.meetsMinimumMacOS(release->minimumMacOS)) {
-        presentAlert(UpdateAlert::tooOld(*release, installed));
         return;
     }
     if (presentAlert(UpdateAlert::release(*release, installed, server_.host)) == 0) {

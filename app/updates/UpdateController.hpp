@@ -1,6 +1,5 @@
 #pragma once
 
-#include "kvip/platform/SystemVersion.hpp"
 #include "kvip/platform/Workspace.hpp"
 #include "updates/UpdateAlert.hpp"
 
@@ -31,9 +30,9 @@ struct UpdateServer {
 class UpdateController : public QObject {
     Q_OBJECT
 public:
-    // `system` judges a release's minimum system; `workspace` opens the download page.
-    UpdateController(SystemVersion& system, Workspace& workspace, UpdateServer server = {},
-                     QObject* parent = nullptr);
+    // `workspace` opens the download page.
+    explicit UpdateController(Workspace& workspace, UpdateServer server = {},
+                              QObject* parent = nullptr);
     ~UpdateController() override;
 
     // The running copy's version and build (build settings).
@@ -58,7 +57,6 @@ private:
     void setChecking(bool checking);
     void answer(const std::optional<QByteArray>& body);
 
-    SystemVersion& system_;
     Workspace& workspace_;
     UpdateServer server_;
     std::int64_t build_ = 0;

@@ -10,9 +10,7 @@ namespace {
 
 constexpr double movementThreshold = 2.0; // points
 constexpr double durationFloorMs = 1.0;   // milliseconds
-constexpr std::size_t reversalsForShake = 3;
 constexpr std::int64_t progressCap = 2;
-constexpr double cooldown = 1.0;           // seconds
 constexpr double durationTolerance = 1e-9; // seconds
 // Enough for the reversals of one time window at any realistic waving speed, so that
 // appending never allocates in the steady state.

@@ -154,16 +154,8 @@ std::optional<PointerEvent> FakePointerMonitors::postLocal(const PointerEvent& e
     return passed;
 }
 
-bool FakeKeyState::listenAccessGranted() const {
+bool FakeKeyState::canReadHeldKeys() const {
     ++accessChecks;
-    return granted;
-}
-
-bool FakeKeyState::requestListenAccess() {
-    ++requests;
-    if (grantOnRequest) {
-        granted = true;
-    }
     return granted;
 }
 

@@ -40,8 +40,7 @@ UserDirectories UserDirectories::current() {
     const std::string base = folders.home == "/" ? std::string() : folders.home;
     folders.configHome = variableOr("XDG_CONFIG_HOME", base + "/.config");
     folders.dataHome = variableOr("XDG_DATA_HOME", base + "/.local/share");
-    folders.cacheHome = variableOr("XDG_CACHE_HOME", base + "/.cache");
-    folders.runtime = variableOr("XDG_RUNTIME_DIR", folders.cacheHome);
+    folders.runtime = variableOr("XDG_RUNTIME_DIR", std::string());
     return folders;
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A full disk under $XDG_CONFIG_HOME (a 64 KiB tmpfs, filled up): the settings write fails
-# with one log line, kvip-ai runs on, and the old file stays as it was. Needs root (to mount in
-# a mount namespace of its own); skipped (77) where mounting is not permitted.
+# with one log line, kvip-ai runs on, the old file stays as it was, and a quit with the settings
+# still unwritten fails with a line saying so. Needs root (to mount in a mount namespace of its
+# own); skipped (77) where mounting is not permitted.
 #   disk-full.sh KVIP_AI   (inside the desktop fixture)
 set -uo pipefail
 kvip=$1
@@ -40,4 +41,13 @@ wait_until 3 grep -q '"initialized"' "$settings" && fail "a write got through on
 lines=$(log_lines "$failed")
 [ "$lines" -eq 1 ] || fail "$lines log lines about the failed write, not one"
 kill -0 "$kvip_pid" 2>/dev/null || fail "kvip-ai ended on the full disk"
-echo "write failed once with one log line; the old file is intact; kvip-ai runs on"
+
+kill -TERM "$kvip_pid"
+wait "$script_pid"
+status=$?
+script_pid=
+[ "$status" -ne 0 ] || fail "the settings were never written, and the quit had status 0"
+[ "$(log_lines "afslutter uden at have gemt alle indstillinger")" -eq 1 ] ||
+  fail "not one line about the unsaved settings at quit"
+cmp -s "$settings" "$work/old" || fail "the old file changed at quit: $(head -c 300 "$settings")"
+echo "write failed once with one log line; the old file is intact; kvip-ai runs on; the quit failed"

@@ -5,7 +5,7 @@ settings_dir=$XDG_CONFIG_HOME/kvip-ai
 settings=$settings_dir/settings.json
 socket=$XDG_RUNTIME_DIR/kvip-ai.socket
 work=$(mktemp -d)
-trap 'stop_kvip; rm -rf "$work"' EXIT
+trap 'stop_plain; stop_kvip; rm -rf "$work"' EXIT
 
 fail() {
   echo "FAIL: $*" >&2
@@ -23,8 +23,8 @@ wait_until() {
   done
 }
 
-# start_kvip LOG: starts kvip-ai on a pseudo-terminal, because the system log copies its lines
-# to stderr only on a terminal, as a user starting it from one sees them. Sets kvip_pid.
+# start_kvip LOG: starts kvip-ai on a pseudo-terminal, as a user starting it from one sees its
+# lines. Sets kvip_pid.
 start_kvip() {
   kvip_log=$1
   rm -f "$socket"
@@ -32,6 +32,22 @@ start_kvip() {
   script_pid=$!
   wait_until 10 pgrep -P "$script_pid" || fail "kvip-ai did not start"
   kvip_pid=$(pgrep -P "$script_pid")
+}
+
+# start_plain LOG [ENV-ARGUMENTS…]: starts kvip-ai with no terminal, as the desktop does, its
+# output in LOG, under env(1) with these options and assignments. Sets kvip_pid.
+start_plain() {
+  kvip_log=$1
+  shift
+  env "$@" "$kvip" </dev/null >"$kvip_log" 2>&1 &
+  kvip_pid=$!
+}
+
+stop_plain() {
+  [ -n "${kvip_pid:-}" ] && [ -z "${script_pid:-}" ] || return 0
+  kill -9 "$kvip_pid" 2>/dev/null
+  wait "$kvip_pid" 2>/dev/null
+  kvip_pid=
 }
 
 # Start-up has finished once the single-instance socket is there: wait_ready [SECONDS] (30).

@@ -4,6 +4,7 @@
 
 #include "RemoteDesktopDriver.hpp"
 #include "ShellBus.hpp"
+#include "kvip/gnome/ShellInterface.hpp"
 
 #include <QBuffer>
 #include <QColor>
@@ -109,7 +110,7 @@ GVariant* bytes(const QByteArray& data) {
     return g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, data.constData(), gsize(data.size()), 1);
 }
 
-TEST(ExtensionOnShell, SamplesComeBatchedWithPositionsTimesAndModifiers) {
+TEST(InputOnShell, SamplesComeBatchedWithPositionsTimesAndModifiers) {
     ShellBus bus;
     ASSERT_CALL(bus.call("StartPointerSamples"));
     placePointer(bus, 300, 300);
@@ -166,7 +167,7 @@ TEST(ExtensionOnShell, SamplesComeBatchedWithPositionsTimesAndModifiers) {
     }
 }
 
-TEST(ExtensionOnShell, NoSamplesWhileThePointerIsStill) {
+TEST(InputOnShell, NoSamplesWhileThePointerIsStill) {
     ShellBus bus;
     ASSERT_CALL(bus.call("StartPointerSamples"));
     placePointer(bus, 200, 200);
@@ -178,7 +179,7 @@ TEST(ExtensionOnShell, NoSamplesWhileThePointerIsStill) {
     EXPECT_TRUE(bus.sampleBatches().empty());
 }
 
-TEST(ExtensionOnShell, ACallerThatIsNotTheProgramIsRefused) {
+TEST(InputOnShell, ACallerThatIsNotTheProgramIsRefused) {
     gchar* out = nullptr;
     gchar* err = nullptr;
     gint status = 0;
@@ -205,10 +206,10 @@ TEST(ExtensionOnShell, ACallerThatIsNotTheProgramIsRefused) {
     ASSERT_TRUE(version.ok()) << version.error << ": " << version.message;
     guint32 number = 0;
     g_variant_get(version.value, "(u)", &number);
-    EXPECT_EQ(number, 1u);
+    EXPECT_EQ(number, shellInterfaceVersion);
 }
 
-TEST(ExtensionOnShell, SamplesStopWhenTheClientLeavesTheBus) {
+TEST(InputOnShell, SamplesStopWhenTheClientLeavesTheBus) {
     ShellBus watcher;
     ASSERT_FALSE(pointerHandlerConnected(watcher))
         << "a pointer handler before anyone asked for samples";
@@ -222,7 +223,7 @@ TEST(ExtensionOnShell, SamplesStopWhenTheClientLeavesTheBus) {
         << "the extension still follows the pointer for a client that left";
 }
 
-TEST(ExtensionOnShell, ForwardsTheFrontAppAndRaisesIt) {
+TEST(AppsOnShell, ForwardsTheFrontAppAndRaisesIt) {
     ShellBus bus;
     ASSERT_CALL(bus.call("Subscribe"));
     const Reply launched = bus.call("LaunchApp", g_variant_new("(s)", "org.gtk.Demo4"));
@@ -275,7 +276,7 @@ double redShare(const QImage& image, int x, int y, int half) {
     return double(red) / all;
 }
 
-TEST(ExtensionOnShell, TheGlowIsOnScreenAndFollowsThePointer) {
+TEST(AppsOnShell, TheGlowIsOnScreenAndFollowsThePointer) {
     ShellBus bus;
     QImage halo(64, 64, QImage::Format_ARGB32_Premultiplied);
     halo.fill(Qt::transparent);
@@ -379,7 +380,7 @@ void clickOn(ShellBus& bus, const std::string& what) {
     input().sync();
 }
 
-TEST(ExtensionOnShell, ThePanelMenuShowsTheRowsAndReportsTheChoice) {
+TEST(AppsOnShell, ThePanelMenuShowsTheRowsAndReportsTheChoice) {
     ShellBus program;
     ShellBus other;
     ASSERT_CALL(other.call("Subscribe"));
@@ -427,7 +428,7 @@ TEST(ExtensionOnShell, ThePanelMenuShowsTheRowsAndReportsTheChoice) {
     })) << "the panel button outlived its program";
 }
 
-TEST(ExtensionOnShell, SwitchingTheExtensionOffAndOnTakesTheNameAwayAndBack) {
+TEST(InputOnShell, SwitchingTheExtensionOffAndOnTakesTheNameAwayAndBack) {
     ShellBus bus;
     auto run = [](const char* command) {
         const gchar* argv[] = {"gnome-extensions", command, "kvip-ai@kvip.dk", nullptr};

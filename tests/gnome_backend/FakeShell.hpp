@@ -3,9 +3,13 @@
 // A stand-in for the GNOME Shell extension on a private session bus: it owns the extension's
 // bus name on a connection of its own, served by a thread of its own (so the program's
 // blocking calls get answers), records every call and sends the extension's signals to a
-// chosen client.
+// chosen client. It holds itself to the interface's description (dk.kvip.KvipAI.Shell1.xml),
+// as the extension's bus library does: a call of a method the interface lacks, or with other
+// arguments, is refused; and what it is told to answer or send that the description does not
+// allow is kept in violations(), which every test checks.
 
-#include <QDBusArgument>
+#include "kvip/gnome/ShellWireTypes.hpp"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
@@ -18,25 +22,6 @@
 #include <memory>
 
 namespace kvip::testing {
-
-// One pointer sample and one running application as the extension's signatures (dddu) and
-// (sau) carry them.
-struct SampleRecord {
-    double x = 0;
-    double y = 0;
-    double timeMs = 0;
-    uint mask = 0;
-};
-struct RunningRecord {
-    QString id;
-    QList<uint> pids;
-};
-QDBusArgument& operator<<(QDBusArgument& argument, const SampleRecord& sample);
-const QDBusArgument& operator>>(const QDBusArgument& argument, SampleRecord& sample);
-QDBusArgument& operator<<(QDBusArgument& argument, const RunningRecord& app);
-const QDBusArgument& operator>>(const QDBusArgument& argument, RunningRecord& app);
-// Makes both known to QtDBus (done by every FakeShell).
-void registerShellTypes();
 
 struct ShellCall {
     QString method;
@@ -63,7 +48,11 @@ public:
     // Sends a signal of the extension's interface to `destination` (a unique name).
     void sendSignal(const QString& destination, const QString& member,
                     const QVariantList& arguments);
-    void sendSamples(const QString& destination, const std::vector<SampleRecord>& samples);
+    void sendSamples(const QString& destination, const std::vector<gnome::ShellSample>& samples);
+
+    // Each departure from the interface's description, in words.
+    QStringList violations() const;
+    void clearViolations();
 
 private:
     class Object;
@@ -82,9 +71,12 @@ private:
         QString errorName;
     };
     std::map<QString, Answer> answers_;
+    QStringList violations_;
+    // From the interface's description: method → (in-signature, out-signature), signal →
+    // signature.
+    std::map<QString, std::pair<QString, QString>> methods_;
+    std::map<QString, QString> signals_;
+    QString introspection_;
 };
 
 } // namespace kvip::testing
-
-Q_DECLARE_METATYPE(kvip::testing::SampleRecord)
-Q_DECLARE_METATYPE(kvip::testing::RunningRecord)

@@ -19,8 +19,6 @@ namespace kvip::gnome {
 namespace {
 
 using testing::FakeShell;
-using testing::RunningRecord;
-using testing::SampleRecord;
 
 constexpr int patience = 30000; // ms; the waits return as soon as the condition holds
 
@@ -44,6 +42,7 @@ protected:
         panel = std::make_unique<ShellStatusPanel>(*connection);
     }
     void TearDown() override {
+        EXPECT_TRUE(shell.violations().isEmpty()) << shell.violations().join('\n').toStdString();
         panel.reset();
         glow.reset();
         workspace.reset();
@@ -163,9 +162,9 @@ TEST_F(ShellBackend, FrontAppFollowsTheShell) {
 }
 
 TEST_F(ShellBackend, RunningApplicationsComeFromTheShell) {
-    const QList<RunningRecord> apps = {{QString::fromStdString(testAppID), {11, 12}},
-                                       {"window:3", {13}},
-                                       {"org.example.Unknown", {14}}};
+    const QList<ShellRunningApp> apps = {{QString::fromStdString(testAppID), {11, 12}},
+                                         {"window:3", {13}},
+                                         {"org.example.Unknown", {14}}};
     shell.answer("GetRunningApps", {QVariant::fromValue(apps)});
     startAndWait();
     const auto copies = workspace->runningApplications(testAppID);
@@ -225,6 +224,90 @@ TEST_F(ShellBackend, OpeningRaisesARunningAppElseLaunchesIt) {
         else
             EXPECT_EQ(opened.error->domain, c.launchError.toStdString());
     }
+}
+
+struct OpenedApp {
+    bool done = false;
+    bool opened = false;
+    ShellError error;
+};
+
+// GNOME keeps the extension it loaded until the next login: after an upgrade the program meets
+// the extension of the version before, which has no Open.
+TEST_F(ShellBackend, OpeningAnAppUsesTheExtensionsOwnOpenElseRaisesAndLaunches) {
+    const QString failed = QStringLiteral("dk.kvip.KvipAI.Shell1.Error.Failed");
+    const QString notFound = QStringLiteral("dk.kvip.KvipAI.Shell1.Error.NotFound");
+    struct Case {
+        const char* what;
+        uint version;
+        std::map<QString, std::pair<QVariantList, QString>> answers;
+        QStringList calls;
+        bool opened;
+        QString error;
+    };
+    const Case cases[] = {
+        {"version 2", 2, {}, {"Open"}, true, {}},
+        {"version 2, unknown", 2, {{"Open", {{}, notFound}}}, {"Open"}, false, notFound},
+        {"version 1, running", 1, {{"ActivateApp", {{true}, {}}}}, {"ActivateApp"}, true, {}},
+        {"version 1, not running", 1, {}, {"ActivateApp", "LaunchApp"}, true, {}},
+        {"version 1, launch refused",
+         1,
+         {{"LaunchApp", {{}, failed}}},
+         {"ActivateApp", "LaunchApp"},
+         false,
+         failed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shell.answer("GetVersion", {QVariant::fromValue(c.version)});
+        shell.answer("ActivateApp", {false});
+        shell.answer("Open", {});
+        shell.answer("LaunchApp", {});
+        for (const auto& [method, answer] : c.answers)
+            shell.answer(method, answer.first, answer.second);
+        shell.clearCalls();
+        auto link = std::make_unique<ShellConnection>(log);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return link->available(); }, patience));
+        EXPECT_EQ(link->interfaceVersion(), c.version);
+        const QStringList atStart = shell.methods();
+        OpenedApp opened;
+        QObject context;
+        link->openApp(QStringLiteral("org.gtk.Demo4"), &context,
+                      [&](bool ok, const ShellError& error) { opened = {true, ok, error}; });
+        EXPECT_FALSE(opened.done) << "answered while the call ran";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return opened.done; }, patience));
+        EXPECT_EQ(shell.methods().mid(atStart.size()), c.calls);
+        const auto calls = shell.calls();
+        for (auto call = calls.begin() + atStart.size(); call != calls.end(); ++call)
+            EXPECT_EQ(call->arguments, QVariantList{QStringLiteral("org.gtk.Demo4")});
+        EXPECT_EQ(opened.opened, c.opened);
+        EXPECT_EQ(opened.error.name, c.error);
+    }
+}
+
+TEST_F(ShellBackend, OpeningWithoutTheExtensionSaysSoLaterAndAGoneCallerHearsNothing) {
+    startAndWait();
+    shell.vanish();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !connection->available(); }, patience));
+    OpenedApp opened;
+    connection->openApp(QStringLiteral("foot"), connection.get(),
+                        [&](bool ok, const ShellError& error) { opened = {true, ok, error}; });
+    EXPECT_FALSE(opened.done);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.done; }, patience));
+    EXPECT_FALSE(opened.opened);
+    EXPECT_EQ(opened.error.name, "dk.kvip.KvipAI.Shell1.Error.NotAvailable");
+
+    shell.appear();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return connection->available(); }, patience));
+    bool heard = false;
+    auto context = std::make_unique<QObject>();
+    shell.clearCalls();
+    connection->openApp(QStringLiteral("foot"), context.get(),
+                        [&](bool, const ShellError&) { heard = true; });
+    context.reset();
+    ASSERT_TRUE(called("Open"));
+    QTest::qWait(50);
+    EXPECT_FALSE(heard);
 }
 
 TEST_F(ShellBackend, GoneAndBackTheProgramPicksUpAgain) {
@@ -291,6 +374,31 @@ TEST_F(ShellBackend, ARefusedProgramIsNotServed) {
     EXPECT_EQ(refusal(), 1);
     EXPECT_FALSE(connection->available());
     EXPECT_EQ(shell.methods(), QStringList{"Subscribe"});
+}
+
+// The stand-in is only as good as its likeness to the extension: it serves what the interface
+// describes, and nothing else.
+TEST(StandInExtension, HoldsItselfToTheInterfacesDescription) {
+    FakeShell shell;
+    const auto call = [](const QString& method, const QVariantList& arguments) {
+        QDBusMessage message = QDBusMessage::createMethodCall(
+            QString::fromLatin1(shellBusName), QString::fromLatin1(shellObjectPath),
+            QString::fromLatin1(shellInterface), method);
+        message.setArguments(arguments);
+        return QDBusConnection::sessionBus().call(message).errorName();
+    };
+    EXPECT_EQ(call("Open", {QStringLiteral("foot")}), QString());
+    EXPECT_EQ(call("Open", {}), "org.freedesktop.DBus.Error.InvalidArgs");
+    EXPECT_EQ(call("ActivateApp", {1u}), "org.freedesktop.DBus.Error.InvalidArgs");
+    EXPECT_EQ(call("RaiseEverything", {}), "org.freedesktop.DBus.Error.UnknownMethod");
+    EXPECT_EQ(shell.methods(), QStringList{"Open"});
+    EXPECT_TRUE(shell.violations().isEmpty());
+
+    shell.answer("GetFrontApp", {42u});
+    shell.answer("Subscribe", {true});
+    shell.sendSignal(ownName(), "FrontAppChanged", {7u});
+    shell.sendSignal(ownName(), "AppsChanged", {});
+    EXPECT_EQ(shell.violations().size(), 4) << shell.violations().join('\n').toStdString();
 }
 
 } // namespace

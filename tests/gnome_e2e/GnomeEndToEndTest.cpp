@@ -1,6 +1,7 @@
 // The real kvip-ai on a headless GNOME Shell under Wayland, as a Wayland client, with the
 // extension as its platform: shakes open and raise applications, the glow shows, the panel
-// item works, and the program lives through the extension going away and coming back.
+// item works, the program lives through the extension going away and coming back, and a copy
+// the extension refuses says so.
 
 #include "Gesture.hpp"
 #include "GnomeSession.hpp"
@@ -155,7 +156,13 @@ TEST_F(Panel, ItListsTheActionsAndItsSwitchTurnsDetectionOff) {
             return now && now->contains(QStringLiteral("Slået fra"));
         },
         patience));
-    EXPECT_FALSE(session::readSettings()["values"]["enabled"]["bool"].get<bool>());
+    // The settings file is written a moment after the change, not with it.
+    EXPECT_TRUE(bus.waitUntil(
+        [] {
+            const auto enabled = session::readSettings()["values"]["enabled"]["bool"];
+            return enabled.is_boolean() && !enabled.get<bool>();
+        },
+        patience));
     shake();
     settle();
     EXPECT_TRUE(windowProcesses(demoWindows).empty());
@@ -181,6 +188,30 @@ TEST_F(Panel, TheProgramLivesThroughTheExtensionGoingAndComingBack) {
         << "the panel button did not come back";
     ASSERT_TRUE(shakeUntilFocused(demoID + ".desktop")) << "focused: " << focusedApp();
     EXPECT_TRUE(kvip.running());
+}
+
+// A copy of the program where the extension does not allow it, recording a trace: the
+// extension turns it away, and it says so and ends instead of recording nothing until stopped.
+TEST(Access, ARefusedRecorderSaysSoAndEnds) {
+    QTemporaryDir elsewhere;
+    const QString copy = elsewhere.filePath(QStringLiteral("kvip-ai"));
+    ASSERT_TRUE(QFile::copy(session::kvipBinary(), copy));
+    QProcess recorder;
+    recorder.start(copy, {QStringLiteral("--record-trace"), elsewhere.filePath("trace.csv")});
+    ASSERT_TRUE(recorder.waitForStarted());
+    const bool ended = recorder.waitForFinished(int(std::chrono::milliseconds(patience).count()));
+    const QString errors = QString::fromLocal8Bit(recorder.readAllStandardError());
+    if (!ended) {
+        recorder.kill();
+        recorder.waitForFinished();
+    }
+    ASSERT_TRUE(ended) << "still recording after the refusal: " << errors.toStdString();
+    EXPECT_EQ(recorder.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(recorder.exitCode(), 1);
+    EXPECT_TRUE(errors.contains(QStringLiteral("GNOME Shell-udvidelsen afviste programmet")))
+        << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("kvip-ai: intet optaget"))) << errors.toStdString();
+    EXPECT_FALSE(errors.contains(QStringLiteral("hændelser optaget"))) << errors.toStdString();
 }
 
 TEST(WithoutExtension, TheSettingsWindowSaysWhatIsMissing) {

@@ -311,11 +311,9 @@ TEST(LinuxPlatform, AssemblesEveryServiceOnTheDisplay) {
          {static_cast<const void*>(services.workspace), static_cast<const void*>(services.pointer),
           static_cast<const void*>(services.keys), static_cast<const void*>(services.layout),
           static_cast<const void*>(services.loginItem), static_cast<const void*>(services.log),
-          static_cast<const void*>(services.clock), static_cast<const void*>(services.system),
-          static_cast<const void*>(services.compositor),
+          static_cast<const void*>(services.clock), static_cast<const void*>(services.compositor),
           static_cast<const void*>(services.trayProbe)})
         EXPECT_NE(service, nullptr);
-    EXPECT_TRUE(services.system->meetsMinimumMacOS(99));
     EXPECT_FALSE(services.compositor->isActive());
     EXPECT_EQ(services.loginItem->status(), LoginItemStatus::notRegistered);
 }

@@ -103,10 +103,9 @@ TEST_F(KeyStateTest, readsOnlyTheAskedCodes) {
     driver->sync();
 }
 
-TEST_F(KeyStateTest, listenAccessIsAlwaysGranted) {
+TEST_F(KeyStateTest, heldKeysCanBeRead) {
     XKeyState keys(*connection);
-    EXPECT_TRUE(keys.listenAccessGranted());
-    EXPECT_TRUE(keys.requestListenAccess());
+    EXPECT_TRUE(keys.canReadHeldKeys());
 }
 
 } // namespace

@@ -122,7 +122,6 @@ TEST_F(ActionRunnerTest, withoutListenAccessTheActionWithoutLetterOpens) {
     EXPECT_EQ(opened(), std::vector<std::string>{"app.Plain"});
     EXPECT_EQ(platform.keys.accessChecks, 1);
     EXPECT_EQ(platform.keys.queries, 0);
-    EXPECT_EQ(platform.keys.requests, 0);
 }
 
 TEST_F(ActionRunnerTest, noLetterForTheModifierMeansNoKeyOrAccessQuery) {

@@ -341,6 +341,44 @@ INSTANTIATE_TEST_SUITE_P(
                    std::string("FF0000")}),
     [](const auto& info) { return info.param.name; });
 
+// A value of each kind of setting other than its default, inside its range, and for a double
+// off the whole numbers and the step grid.
+template <setting::Key K> bool sample(const setting::Flag<K>& entry) {
+    return !entry.defaultValue;
+}
+template <setting::Key K> std::string sample(const setting::Text<K>&) {
+    return "0A0B0C";
+}
+template <typename T> T sample(const setting::Range<T>& range) {
+    if constexpr (std::is_floating_point_v<T>) {
+        return range.minimum + 1.5 * range.step;
+    } else {
+        return range.maximum;
+    }
+}
+template <setting::Key K> std::vector<std::string> sample(const setting::AppIDList<K>&) {
+    return {"org.gimp.GIMP"};
+}
+template <setting::Key K> std::vector<ShakeAction> sample(const setting::ActionList<K>&) {
+    return {{Modifier::control, 46, "org.gnome.Calculator"}};
+}
+
+// Each setting of the table, whatever its kind, is written so that the next start reads it.
+TEST_F(AppStoreTest, everySettingOfTheTableReadsBackAtTheNextStart) {
+    auto first = makeStore();
+    const auto assign = [&](const auto& entry) {
+        EXPECT_NE(first->value(entry), sample(entry)) << entry.key << " has the sample already";
+        first->set(entry, sample(entry));
+    };
+    std::apply([&](const auto&... entry) { (assign(entry), ...); }, setting::stored);
+
+    auto second = makeStore();
+    const auto check = [&](const auto& entry) {
+        EXPECT_EQ(second->value(entry), sample(entry)) << entry.key;
+    };
+    std::apply([&](const auto&... entry) { (check(entry), ...); }, setting::stored);
+}
+
 TEST_F(AppStoreTest, assignedValuesAreNotLimited) {
     auto store = makeStore();
     store->setSensitivity(9);
@@ -476,11 +514,9 @@ INSTANTIATE_TEST_SUITE_P(
     Statuses, AppStoreLaunchAtLogin,
     ::testing::Values(LoginCase{"onWhenEnabled", S::enabled, true, false, 0, 0},
                       LoginCase{"onWhenNotRegistered", S::notRegistered, true, false, 1, 0},
-                      LoginCase{"onWhenRequiresApproval", S::requiresApproval, true, false, 1, 0},
                       LoginCase{"onWhenNotFound", S::notFound, true, false, 1, 0},
                       LoginCase{"offWhenNotRegistered", S::notRegistered, false, false, 0, 0},
                       LoginCase{"offWhenEnabled", S::enabled, false, false, 0, 1},
-                      LoginCase{"offWhenRequiresApproval", S::requiresApproval, false, false, 0, 1},
                       LoginCase{"offWhenNotFound", S::notFound, false, false, 0, 1},
                       LoginCase{"onFails", S::notRegistered, true, true, 1, 0},
                       LoginCase{"offFails", S::enabled, false, true, 0, 1},

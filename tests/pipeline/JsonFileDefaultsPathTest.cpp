@@ -46,7 +46,8 @@ std::string passwordDatabaseHome() {
 struct PathCase {
     const char* what;
     std::map<std::string, std::optional<std::string>> environment;
-    std::string configHome; // "~" for the password database's home
+    std::string home; // "~" for the password database's home
+    std::string configHome;
     std::string runtime;
 };
 
@@ -59,40 +60,49 @@ const std::vector<PathCase>& pathCases() {
         {"absolute values",
          {{"HOME", "/home/a"},
           {"XDG_CONFIG_HOME", "/cfg"},
-          {"XDG_CACHE_HOME", "/cache"},
+          {"XDG_DATA_HOME", "/data"},
           {"XDG_RUNTIME_DIR", "/run/user/7"}},
+         "/home/a",
          "/cfg",
          "/run/user/7"},
         {"nothing but HOME",
          {{"HOME", "/home/a"},
           {"XDG_CONFIG_HOME", std::nullopt},
-          {"XDG_CACHE_HOME", std::nullopt},
+          {"XDG_DATA_HOME", std::nullopt},
           {"XDG_RUNTIME_DIR", std::nullopt}},
+         "/home/a",
          "/home/a/.config",
-         "/home/a/.cache"},
+         ""},
         {"relative values are ignored",
          {{"HOME", "/home/a"},
           {"XDG_CONFIG_HOME", "config"},
-          {"XDG_CACHE_HOME", "./cache"},
+          {"XDG_DATA_HOME", "./data"},
           {"XDG_RUNTIME_DIR", "run"}},
+         "/home/a",
          "/home/a/.config",
-         "/home/a/.cache"},
+         ""},
         {"empty values are ignored",
          {{"HOME", "/home/a"},
           {"XDG_CONFIG_HOME", ""},
-          {"XDG_CACHE_HOME", "/cache"},
+          {"XDG_DATA_HOME", ""},
           {"XDG_RUNTIME_DIR", ""}},
+         "/home/a",
          "/home/a/.config",
-         "/cache"},
+         ""},
         {"HOME unset",
          {{"HOME", std::nullopt},
           {"XDG_CONFIG_HOME", std::nullopt},
-          {"XDG_CACHE_HOME", std::nullopt},
+          {"XDG_DATA_HOME", std::nullopt},
           {"XDG_RUNTIME_DIR", std::nullopt}},
+         "~",
          "~/.config",
-         "~/.cache"},
+         ""},
         {"HOME relative",
-         {{"HOME", "home"}, {"XDG_CONFIG_HOME", "config"}, {"XDG_RUNTIME_DIR", "/run/user/7"}},
+         {{"HOME", "home"},
+          {"XDG_CONFIG_HOME", "config"},
+          {"XDG_DATA_HOME", std::nullopt},
+          {"XDG_RUNTIME_DIR", "/run/user/7"}},
+         "~",
          "~/.config",
          "/run/user/7"},
     };
@@ -107,10 +117,13 @@ TEST(JsonFileDefaultsPath, followsTheXdgRulesWhateverTheEnvironment) {
         EXPECT_EQ(JsonFileDefaults::standardPath().toStdString(),
                   configHome + "/kvip-ai/settings.json");
         const UserDirectories folders = UserDirectories::current();
+        EXPECT_EQ(folders.home, expanded(path.home));
         EXPECT_EQ(folders.configHome, configHome);
-        EXPECT_EQ(folders.runtime, expanded(path.runtime));
+        EXPECT_EQ(folders.dataHome, path.environment.at("XDG_DATA_HOME") == "/data"
+                                        ? "/data"
+                                        : expanded(path.home) + "/.local/share");
+        EXPECT_EQ(folders.runtime, path.runtime);
         EXPECT_EQ(folders.programConfig(), configHome + "/kvip-ai");
-        EXPECT_TRUE(folders.home.starts_with('/'));
     }
 }
 

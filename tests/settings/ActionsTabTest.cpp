@@ -7,8 +7,6 @@
 
 #include <QFocusEvent>
 #include <QLabel>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -69,8 +67,7 @@ protected:
             content(), QStringLiteral("Åbn app, handling %1").arg(row + 1)));
     }
     int listHeight() { return content()->findChild<QScrollArea*>()->height(); }
-    QMessageBox* permissionAlert() { return control<QMessageBox>("letterPermissionAlert"); }
-    QWidget* letterPermissionNotice() { return control<QWidget>("letterPermissionNotice"); }
+    QLabel* lettersUnreadableNotice() { return control<QLabel>("lettersUnreadableNotice"); }
     // Showing rebuilds: the field is looked up afterwards.
     void showAndFocus(int row) {
         settings().show();
@@ -331,120 +328,42 @@ TEST_F(ActionsTab, ALongListShowsTheRightRowsWhereverItIsScrolled) {
     EXPECT_EQ(last->geometry().height(), 76);
 }
 
-class LetterPermission : public ActionsTab {
+// GNOME on Wayland: no letter key held for another window can be read.
+class LettersUnreadable : public ActionsTab {
 protected:
-    LetterPermission() { platform.keys.granted = false; }
-    QMessageBox* alertAfterEvents() {
-        QCoreApplication::processEvents();
-        return permissionAlert();
-    }
-    void answer(QMessageBox* alert, const QString& button) {
-        for (QAbstractButton* each : alert->buttons()) {
-            if (each->text() == button) {
-                each->click();
-            }
-        }
-        QCoreApplication::processEvents();
-    }
+    LettersUnreadable() { platform.keys.granted = false; }
 };
 
-TEST_F(LetterPermission, FirstLetterBringsUpTheAlertOnceAndTheNoticeStays) {
+TEST_F(LettersUnreadable, TheNoticeSaysWhereLettersWorkOnceAnActionHasALetter) {
     store->setActions({action(Modifier::option), action(Modifier::command)});
     settings().show();
-    EXPECT_EQ(letterPermissionNotice(), nullptr);
-
+    EXPECT_EQ(lettersUnreadableNotice(), nullptr);
     QTest::keyClick(letterField(0), Qt::Key_A);
-    EXPECT_EQ(permissionAlert(), nullptr); // not before the text change has finished
-    QMessageBox* alert = alertAfterEvents();
-    ASSERT_NE(alert, nullptr);
-    EXPECT_EQ(alert->text(), QStringLiteral("Tillad bogstavgenveje i Kvip AI"));
-    EXPECT_EQ(alert->windowModality(), Qt::WindowModal);
-    answer(alert, QStringLiteral("Senere"));
-    EXPECT_EQ(platform.keys.requests, 0);
-
-    ASSERT_NE(letterPermissionNotice(), nullptr);
-    EXPECT_NE(findByText<CallbackButton>(letterPermissionNotice(),
-                                         QStringLiteral("Tillad Input-overvågning…")),
-              nullptr);
-
-    QTest::keyClick(letterField(1), Qt::Key_B);
-    EXPECT_EQ(alertAfterEvents(), nullptr);
-    EXPECT_NE(letterPermissionNotice(), nullptr);
+    settings().render();
+    QLabel* notice = lettersUnreadableNotice();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->text(),
+              QStringLiteral("Bogstavgenveje kræver en X11-session. Under Wayland kan Kvip AI ikke "
+                             "se, hvilke bogstaver der holdes nede, så et kvip bruger handlingen "
+                             "uden bogstav."));
 }
 
-TEST_F(LetterPermission, ReplacingALetterNeverSchedulesThePrompt) {
-    store->setActions({action(Modifier::option, 0)});
-    settings().show();
-    LetterField* field = letterField(0);
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_B);
-    EXPECT_EQ(store->actions()[0].keyCode, std::optional<std::uint16_t>(11));
-    EXPECT_EQ(alertAfterEvents(), nullptr);
-}
-
-TEST_F(LetterPermission, AllowingAsksTheSystemAndOpensThePaneOnlyWhenRefused) {
-    struct Case {
-        bool granted;
-        std::vector<std::string> opened;
-    };
-    const Case cases[] = {
-        {false, {"x-apple.systempreferences:com.apple.preference.security?Privacy_ListenEvent"}},
-        {true, {}},
-    };
-    for (const Case& c : cases) {
-        platform.keys.granted = false;
-        platform.keys.grantOnRequest = c.granted;
-        platform.workspace.openedURLs.clear();
-        store->setActions({action(Modifier::option, 0)});
-        settings().render();
-        ASSERT_NE(letterPermissionNotice(), nullptr);
-
-        findByText<CallbackButton>(letterPermissionNotice(),
-                                   QStringLiteral("Tillad Input-overvågning…"))
-            ->click();
-        QMessageBox* alert = permissionAlert();
-        ASSERT_NE(alert, nullptr);
-        answer(alert, QStringLiteral("Tillad…"));
-        EXPECT_EQ(platform.workspace.openedURLs, c.opened);
-        // Rebuilt: the notice stays exactly while access is missing.
-        EXPECT_EQ(letterPermissionNotice() != nullptr, !c.granted);
-    }
-}
-
-TEST_F(LetterPermission, NoticeGoesAtTheNextRebuildOnceNoActionHasALetter) {
+TEST_F(LettersUnreadable, NoticeGoesAtTheNextRebuildOnceNoActionHasALetter) {
     store->setActions({action(Modifier::option, 0)});
     settings();
-    ASSERT_NE(letterPermissionNotice(), nullptr);
+    ASSERT_NE(lettersUnreadableNotice(), nullptr);
     QTest::keyClick(letterField(0), Qt::Key_Backspace);
-    EXPECT_NE(letterPermissionNotice(), nullptr);
+    EXPECT_NE(lettersUnreadableNotice(), nullptr);
     settings().render();
-    EXPECT_EQ(letterPermissionNotice(), nullptr);
+    EXPECT_EQ(lettersUnreadableNotice(), nullptr);
 }
 
-TEST_F(LetterPermission, WhereNothingCanBeAskedTheNoticeSaysWhereLettersWork) {
-    platform.keys.requestable = false; // GNOME on Wayland
-    store->setActions({action(Modifier::option), action(Modifier::command)});
-    settings().show();
-    QTest::keyClick(letterField(0), Qt::Key_A);
-    EXPECT_EQ(alertAfterEvents(), nullptr);
-    settings().render();
-    QWidget* notice = letterPermissionNotice();
-    ASSERT_NE(notice, nullptr);
-    auto* text = qobject_cast<QLabel*>(notice);
-    ASSERT_NE(text, nullptr);
-    EXPECT_TRUE(text->text().contains(QStringLiteral("X11-session"))) << text->text().toStdString();
-    EXPECT_TRUE(notice->findChildren<CallbackButton*>().isEmpty());
-    EXPECT_EQ(platform.keys.requests, 0);
-}
-
-TEST_F(ActionsTab, WithListenAccessNeitherNoticeNorPromptAppears) {
+TEST_F(ActionsTab, WhereHeldKeysCanBeReadNoNoticeAppears) {
     store->setActions({action(Modifier::option, 0), action(Modifier::command)});
     settings().show();
     QTest::keyClick(letterField(1), Qt::Key_C);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(permissionAlert(), nullptr);
     settings().render();
-    EXPECT_EQ(letterPermissionNotice(), nullptr);
+    EXPECT_EQ(lettersUnreadableNotice(), nullptr);
 }
 
 } // namespace

@@ -191,31 +191,15 @@ TEST_F(GeneralTab, FailedLoginChangeShowsTheRedLineUntilItSucceeds) {
     EXPECT_EQ(platform.loginItem.current, LoginItemStatus::enabled);
 }
 
-TEST_F(GeneralTab, ApprovalHintShowsOnlyWhileApprovalIsAwaited) {
-    const std::pair<LoginItemStatus, bool> cases[] = {{LoginItemStatus::requiresApproval, true},
-                                                      {LoginItemStatus::enabled, false},
+TEST_F(GeneralTab, LoginSwitchIsOnOnlyForAnEntryThatStartsThisProgram) {
+    const std::pair<LoginItemStatus, bool> cases[] = {{LoginItemStatus::enabled, true},
                                                       {LoginItemStatus::notRegistered, false},
                                                       {LoginItemStatus::notFound, false}};
-    for (auto [status, hint] : cases) {
+    for (auto [status, on] : cases) {
         platform.loginItem.current = status;
         open();
         // An entry that starts nothing (not found) shows as off.
-        EXPECT_EQ(control<CallbackSwitch>("loginSwitch")->isOn(),
-                  status == LoginItemStatus::enabled ||
-                      status == LoginItemStatus::requiresApproval);
-        EXPECT_EQ(findLabel(content(),
-                            QStringLiteral(
-                                "Godkend Kvip AI under Login-emner for at starte automatisk.")) !=
-                      nullptr,
-                  hint);
-        auto* button = findByText<CallbackButton>(content(), QStringLiteral("Åbn Login-emner…"));
-        ASSERT_EQ(button != nullptr, hint);
-        if (button) {
-            button->click();
-            ASSERT_EQ(platform.workspace.openedURLs.size(), 1u);
-            EXPECT_TRUE(
-                QString::fromStdString(platform.workspace.openedURLs[0]).endsWith("/autostart"));
-        }
+        EXPECT_EQ(control<CallbackSwitch>("loginSwitch")->isOn(), on);
     }
 }
 

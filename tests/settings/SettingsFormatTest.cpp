@@ -29,12 +29,12 @@ TEST(StepRounded, PutsValuesOnTheStepGridWithHalvesAwayFromZero) {
 }
 
 TEST(ValueTexts, UseOneDecimalWithACommaAndWholePointsCutTowardZero) {
-    EXPECT_EQ(withDecimalComma("%.1f pt/ms", 0.8), "0,8 pt/ms");
-    EXPECT_EQ(withDecimalComma("%.1f s", 1.2), "1,2 s");
-    EXPECT_EQ(withDecimalComma("%.1f", 1.1000000000000001), "1,1");
-    EXPECT_EQ(withDecimalComma("%.1f", 1234.56), "1234,6"); // no grouping
-    EXPECT_EQ(wholePoints(100), "100 pt");
-    EXPECT_EQ(wholePoints(99.9), "99 pt");
+    EXPECT_EQ(shownValue(setting::minSpeed, 0.8), "0,8 pt/ms");
+    EXPECT_EQ(shownValue(setting::timeWindow, 1.2), "1,2 s");
+    EXPECT_EQ(shownValue(setting::minSpeed, 1.1000000000000001), "1,1 pt/ms");
+    EXPECT_EQ(shownValue(setting::minSpeed, 1234.56), "1234,6 pt/ms"); // no grouping
+    EXPECT_EQ(shownValue(setting::minDistance, 100), "100 pt");
+    EXPECT_EQ(shownValue(setting::minDistance, 99.9), "99 pt");
 }
 
 TEST(PlacedFrameOrigin, KeepsTopAndLeftAndStaysInsideTheArea) {

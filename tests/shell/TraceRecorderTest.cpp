@@ -73,3 +73,21 @@ TEST(TraceRecorder, FlushDeliversEverythingSoFar) {
     recorder.flush();
     EXPECT_EQ(buffer.data().toStdString(), "time,x,y,event\n1.000000,1.00,2.00,move\n");
 }
+
+TEST(TraceRecorder, TellsWhenTheSourceTurnsItAwayWhileItLives) {
+    kvip::fakes::FakePointerMonitors pointer;
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    int told = 0;
+    {
+        TraceRecorder recorder(pointer, buffer);
+        recorder.onRefused = [&] { ++told; };
+        EXPECT_FALSE(recorder.refused());
+        ASSERT_TRUE(pointer.onRefused);
+        pointer.onRefused();
+        EXPECT_TRUE(recorder.refused());
+        EXPECT_EQ(told, 1);
+    }
+    pointer.onRefused(); // the source outlives the recorder
+    EXPECT_EQ(told, 1);
+}

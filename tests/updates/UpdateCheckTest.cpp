@@ -31,7 +31,7 @@ QByteArray padded(QByteArray json, qsizetype size) {
     return json;
 }
 
-enum class Outcome { release, upToDate, tooOld, failure };
+enum class Outcome { release, upToDate, failure };
 
 class UpdateCheckTest : public ::testing::Test {
 protected:
@@ -49,7 +49,7 @@ protected:
                            {TestCertificates::shared().trustedCA},
                            transferTimeout,
                            deadline};
-        controller = std::make_unique<UpdateController>(platform.system, platform.workspace, where);
+        controller = std::make_unique<UpdateController>(platform.workspace, where);
         controller->onCheckingChanged = [this](bool checking) {
             changes.push_back(checking);
             checkingWhenChanged.push_back(controller->checking());
@@ -77,9 +77,6 @@ protected:
         }
         if (alert.text == QStringLiteral("Kvip AI er opdateret")) {
             return Outcome::upToDate;
-        }
-        if (alert.text == QStringLiteral("En nyere version findes")) {
-            return Outcome::tooOld;
         }
         return Outcome::release;
     }
@@ -122,45 +119,34 @@ TEST_F(UpdateCheckTest, TheAnswerFollowsTheVersionAndBuildRules) {
     const struct {
         const char* name;
         QByteArray body;
-        std::int64_t systemMajor;
         Outcome expected;
     } cases[] = {
-        {"newer version", feed("99.0.0", 1), 14, Outcome::release},
-        {"same version, larger build", feed(installed(), controller->build() + 1), 14,
+        {"newer version", feed("99.0.0", 1), Outcome::release},
+        {"same version, larger build", feed(installed(), controller->build() + 1),
          Outcome::release},
-        {"same version and build", feed(installed(), controller->build()), 14, Outcome::upToDate},
-        {"older version, larger build", feed("0.0.1", 1000000), 14, Outcome::upToDate},
-        {"newer, system too old", feed("99.0.0", 1, 15), 14, Outcome::tooOld},
-        {"newer, system just new enough", feed("99.0.0", 1, 15), 15, Outcome::release},
-        {"status 200 with malformed JSON", "{\"version\": \"99.0.0\",", 14, Outcome::failure},
-        {"a key missing", R"({"version":"99.0.0","build":1,"notes":""})", 14, Outcome::failure},
-        {"invalid version", feed("99.0", 1), 14, Outcome::failure},
-        {"invalid minimum system", feed("99.0.0", 1, 12), 14, Outcome::failure},
-        {"empty body", "", 14, Outcome::failure},
+        {"same version and build", feed(installed(), controller->build()), Outcome::upToDate},
+        {"older version, larger build", feed("0.0.1", 1000000), Outcome::upToDate},
+        // The feed's minimum system binds no Linux system.
+        {"newer, with any minimum system", feed("99.0.0", 1, 99), Outcome::release},
+        {"status 200 with malformed JSON", "{\"version\": \"99.0.0\",", Outcome::failure},
+        {"a key missing", R"({"version":"99.0.0","build":1,"notes":""})", Outcome::failure},
+        {"invalid version", feed("99.0", 1), Outcome::failure},
+        {"invalid minimum system", feed("99.0.0", 1, 12), Outcome::failure},
+        {"empty body", "", Outcome::failure},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         alerts.clear();
-        platform.system.majorVersion = c.systemMajor;
         serveFeed(c.body);
         EXPECT_EQ(outcomeOf(checkOnce()), c.expected);
     }
 }
 
-TEST_F(UpdateCheckTest, AlertsForUpToDateTooOldAndFailureSayWhatHappened) {
+TEST_F(UpdateCheckTest, AlertsForUpToDateAndFailureSayWhatHappened) {
     serveFeed(feed(installed(), controller->build()));
     auto alert = checkOnce();
     EXPECT_EQ(alert, (UpdateAlert{"Kvip AI er opdateret",
                                   "Du har den nyeste version: " + UpdateController::version() + ".",
-                                  {"OK"}}));
-
-    platform.system.majorVersion = 14;
-    serveFeed(feed("99.0.0", 1, 26));
-    alerts.clear();
-    alert = checkOnce();
-    EXPECT_EQ(alert, (UpdateAlert{"En nyere version findes",
-                                  "Kvip AI 99.0.0 kræver macOS 26 eller nyere. Du har version " +
-                                      UpdateController::version() + ".",
                                   {"OK"}}));
 
     server->respond = [](QSslSocket* socket, const ReceivedRequest&) {
@@ -329,7 +315,7 @@ TEST(UpdateURLs, FeedAndDownloadPageLiveOnTheUpdateHost) {
     fakes::FakePlatform platform;
     UpdateServer where;
     where.host = QStringLiteral("example.org");
-    UpdateController controller(platform.system, platform.workspace, where);
+    UpdateController controller(platform.workspace, where);
     EXPECT_EQ(controller.feedURL().toString(), QStringLiteral("https://example.org/updates.json"));
     EXPECT_EQ(controller.downloadPage().toString(),
               QStringLiteral("https://example.org/#download"));

@@ -18,10 +18,35 @@ namespace {
 
 using namespace kvip::replay;
 
-constexpr std::string_view usage =
-    "usage: kvip-replay [--sensitivity 0|1|2] [--min-distance POINTS] [--min-speed POINTS_PER_MS]\n"
-    "                   [--time-window SECONDS] [--progress] TRACE.csv...\n"
-    "Each trace is CSV with the header time,x,y,event (event: move, down, up, scroll, drag).\n";
+constexpr auto& sensitivity = kvip::setting::sensitivity;
+
+// The preset indices the settings allow, "0|1|2" or "0, 1 or 2".
+std::string presetIndices(std::string_view between, std::string_view beforeLast) {
+    std::string text;
+    for (auto index = sensitivity.minimum; index <= sensitivity.maximum; ++index) {
+        if (index > sensitivity.minimum)
+            text += index == sensitivity.maximum ? beforeLast : between;
+        text += std::to_string(index);
+    }
+    return text;
+}
+
+// The preset an index names, written as presetIndices writes it.
+std::optional<std::int64_t> presetIndex(std::string_view text) {
+    for (auto index = sensitivity.minimum; index <= sensitivity.maximum; ++index) {
+        if (text == std::to_string(index))
+            return index;
+    }
+    return std::nullopt;
+}
+
+std::string usage() {
+    return "usage: kvip-replay [--sensitivity " + presetIndices("|", "|") +
+           "] [--min-distance POINTS] [--min-speed POINTS_PER_MS]\n"
+           "                   [--time-window SECONDS] [--progress] TRACE.csv...\n"
+           "Each trace is CSV with the header time,x,y,event (event: move, down, up, scroll, "
+           "drag).\n";
+}
 
 constexpr int exitBadInput = 1;
 constexpr int exitUsage = 2;
@@ -59,7 +84,7 @@ double optionNumber(std::string_view option, std::string_view text, bool zeroAll
 
 Options parseOptions(int argc, char** argv) {
     Options options;
-    auto sensitivity = kvip::setting::sensitivity.defaultValue;
+    auto preset = sensitivity.defaultValue;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
@@ -91,10 +116,11 @@ Options parseOptions(int argc, char** argv) {
             throw UsageError{std::string(arg) + " needs a value"};
         }
         if (name == "--sensitivity") {
-            if (value != "0" && value != "1" && value != "2")
-                throw UsageError{"--sensitivity must be 0, 1 or 2, not \"" + std::string(value) +
-                                 "\""};
-            sensitivity = value[0] - '0';
+            const auto index = presetIndex(value);
+            if (!index)
+                throw UsageError{"--sensitivity must be " + presetIndices(", ", " or ") +
+                                 ", not \"" + std::string(value) + "\""};
+            preset = *index;
         } else if (name == "--min-distance") {
             options.minDistance = optionNumber(name, value, true);
         } else if (name == "--min-speed") {
@@ -108,9 +134,9 @@ Options parseOptions(int argc, char** argv) {
     if (options.files.empty())
         throw UsageError{"no trace file given"};
     // The preset chooses both thresholds; an explicit threshold overrides its half.
-    const auto& preset = kvip::ShakeParameters::presets[static_cast<std::size_t>(sensitivity)];
-    options.settings.parameters = {options.minDistance.value_or(preset.minDistance),
-                                   options.minSpeed.value_or(preset.minSpeed)};
+    const auto& thresholds = kvip::setting::presets[static_cast<std::size_t>(preset)];
+    options.settings.parameters = {options.minDistance.value_or(thresholds.minDistance),
+                                   options.minSpeed.value_or(thresholds.minSpeed)};
     return options;
 }
 
@@ -148,11 +174,11 @@ int main(int argc, char** argv) {
     try {
         options = parseOptions(argc, argv);
     } catch (const UsageError& error) {
-        std::cerr << "kvip-replay: " << error.message << '\n' << usage;
+        std::cerr << "kvip-replay: " << error.message << '\n' << usage();
         return exitUsage;
     }
     if (options.help) {
-        std::cout << usage;
+        std::cout << usage();
         return 0;
     }
     // Every file is read before any is played, so bad input never leaves a partial result.

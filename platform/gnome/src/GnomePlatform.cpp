@@ -2,7 +2,6 @@
 
 #include "GnomeKeyboardLayout.hpp"
 #include "GnomeServices.hpp"
-#include "LinuxSystemVersion.hpp"
 #include "MonotonicClock.hpp"
 #include "ProgramIdentity.hpp"
 #include "ShellGlowOverlay.hpp"
@@ -31,7 +30,6 @@ struct GnomePlatform::Parts {
     SyslogSystemLog log{programLogIdentifier};
     gnome::ShellConnection shell{log};
     MonotonicClock clock;
-    LinuxSystemVersion system;
     gnome::ShellPointerMonitors pointer{shell};
     gnome::NoKeyState keys;
     gnome::GnomeKeyboardLayout layout;
@@ -50,8 +48,8 @@ GnomePlatform::~GnomePlatform() = default;
 
 Services GnomePlatform::services() const {
     Parts& p = *parts_;
-    Services services{&p.workspace, &p.pointer, &p.keys,   &p.layout,     &p.loginItem,
-                      &p.log,       &p.clock,   &p.system, &p.compositor, &p.trayProbe};
+    Services services{&p.workspace, &p.pointer, &p.keys,       &p.layout,   &p.loginItem,
+                      &p.log,       &p.clock,   &p.compositor, &p.trayProbe};
     services.glowOverlay = &p.glow;
     services.statusPanel = &p.panel;
     return services;

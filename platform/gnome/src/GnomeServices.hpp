@@ -9,13 +9,10 @@
 namespace kvip::gnome {
 
 // A Wayland client cannot read which keys are down outside its own focused windows, and the
-// shell offers no way either: the program is never granted it, so letter variants of actions
-// need an X11 session.
+// shell offers no way either, so letter variants of actions need an X11 session.
 class NoKeyState : public KeyState {
 public:
-    bool listenAccessGranted() const override { return false; }
-    bool requestListenAccess() override { return false; }
-    bool canRequestListenAccess() const override { return false; }
+    bool canReadHeldKeys() const override { return false; }
     std::unordered_set<std::uint16_t> keysDown(const std::vector<std::uint16_t>&) const override {
         return {};
     }

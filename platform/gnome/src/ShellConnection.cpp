@@ -1,6 +1,8 @@
 #include "kvip/gnome/ShellConnection.hpp"
 
-#include <QDBusArgument>
+#include "ShellProxy.h"
+#include "kvip/gnome/ShellWireTypes.hpp"
+
 #include <QDBusConnectionInterface>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -11,7 +13,7 @@ namespace kvip::gnome {
 
 namespace {
 
-const QString notAvailable = QStringLiteral("dk.kvip.KvipAI.Shell1.Error.NotAvailable");
+const QString notAvailableError = QStringLiteral("dk.kvip.KvipAI.Shell1.Error.NotAvailable");
 
 QString currentOwner(const QDBusConnection& bus) {
     const QDBusConnectionInterface* interface = bus.interface();
@@ -19,6 +21,16 @@ QString currentOwner(const QDBusConnection& bus) {
         return {};
     const QDBusReply<QString> owner = interface->serviceOwner(QString::fromLatin1(shellBusName));
     return owner.isValid() ? owner.value() : QString();
+}
+
+QDBusMessage notAvailableReply(const QString& method) {
+    return QDBusMessage::createMethodCall({}, {}, {}, method)
+        .createErrorReply(notAvailableError,
+                          QStringLiteral("GNOME Shell-udvidelsen kvip-ai@kvip.dk kører ikke"));
+}
+
+ShellError errorOf(const QDBusMessage& reply) {
+    return ShellError{reply.errorName(), reply.errorMessage()};
 }
 
 } // namespace
@@ -29,17 +41,9 @@ bool shellExtensionPresent(const QDBusConnection& bus) {
 
 ShellConnection::ShellConnection(SystemLog& log, const QDBusConnection& bus, QObject* parent)
     : QObject(parent), log_(log), bus_(bus) {
-    const QString name = QString::fromLatin1(shellBusName);
-    const QString path = QString::fromLatin1(shellObjectPath);
-    const QString interface = QString::fromLatin1(shellInterface);
-    // The signals are sent to this connection alone; the sender is checked on each.
-    bus_.connect(QString(), path, interface, QStringLiteral("PointerSamples"), this,
-                 SLOT(receiveSamples(QDBusMessage)));
-    bus_.connect(QString(), path, interface, QStringLiteral("FrontAppChanged"), this,
-                 SLOT(receiveFrontApp(QDBusMessage)));
-    bus_.connect(QString(), path, interface, QStringLiteral("StatusMenuActivated"), this,
-                 SLOT(receiveMenuActivation(QDBusMessage)));
-    watcher_ = new QDBusServiceWatcher(name, bus_, QDBusServiceWatcher::WatchForOwnerChange, this);
+    registerShellWireTypes();
+    watcher_ = new QDBusServiceWatcher(QString::fromLatin1(shellBusName), bus_,
+                                       QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString&, const QString&, const QString& newOwner) {
                 ownerChanged(newOwner);
@@ -55,47 +59,105 @@ void ShellConnection::ownerChanged(const QString& newOwner) {
     const bool wasAvailable = available_;
     owner_ = newOwner;
     available_ = false;
+    version_ = 0;
+    proxy_.reset();
     if (wasAvailable) {
         log_.log("Kvip AI: GNOME Shell-udvidelsen kvip-ai@kvip.dk er væk; venter på at den kommer "
                  "igen");
         Q_EMIT vanished();
     }
     if (!owner_.isEmpty())
-        subscribe();
+        connectTo(owner_);
 }
 
-void ShellConnection::subscribe() {
-    const QString owner = owner_;
-    auto* watcher = new QDBusPendingCallWatcher(
-        bus_.asyncCall(methodCall(QStringLiteral("Subscribe"), {})), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, watcher, owner](QDBusPendingCallWatcher*) {
+void ShellConnection::connectTo(const QString& owner) {
+    proxy_ = std::make_unique<ShellProxy>(owner, QString::fromLatin1(shellObjectPath), bus_);
+    ShellProxy* proxy = proxy_.get();
+    // The extension sends its signals to this connection alone; the proxy takes only those
+    // from the owner it is addressed to.
+    connect(proxy, &ShellProxy::PointerSamples, this, [this](const QList<ShellSample>& samples) {
+        if (available_)
+            Q_EMIT pointerSamples({samples.begin(), samples.end()});
+    });
+    connect(proxy, &ShellProxy::FrontAppChanged, this, [this](const QString& id) {
+        if (available_)
+            Q_EMIT frontAppChanged(id);
+    });
+    connect(proxy, &ShellProxy::StatusMenuActivated, this, [this](const QString& id) {
+        if (available_)
+            Q_EMIT statusMenuActivated(id);
+    });
+    whenDone(proxy->Subscribe(), proxy, [this, proxy](const QDBusMessage& subscribed) {
+        if (subscribed.type() == QDBusMessage::ErrorMessage) {
+            log_.log("Kvip AI: GNOME Shell-udvidelsen afviste programmet: " +
+                     subscribed.errorMessage().toStdString());
+            Q_EMIT refused();
+            return;
+        }
+        whenDone(proxy->GetVersion(), proxy, [this](const QDBusMessage& reply) {
+            const QDBusPendingReply<uint> version = reply;
+            // Every version answers; a failure here leaves what version 1 has, which all have.
+            version_ = version.isValid() ? version.value() : 1;
+            available_ = true;
+            lastFailure_.clear();
+            Q_EMIT appeared();
+        });
+    });
+}
+
+void ShellConnection::whenDone(const QDBusPendingCall& call, QObject* context,
+                               std::function<void(const QDBusMessage&)> finished) {
+    auto* watcher = new QDBusPendingCallWatcher(call, context);
+    connect(watcher, &QDBusPendingCallWatcher::finished, context,
+            [watcher, finished = std::move(finished)](QDBusPendingCallWatcher*) {
                 watcher->deleteLater();
-                if (owner != owner_)
-                    return; // the owner changed meanwhile; its own subscription follows
-                const QDBusMessage reply = watcher->reply();
-                if (reply.type() == QDBusMessage::ErrorMessage) {
-                    log_.log("Kvip AI: GNOME Shell-udvidelsen afviste programmet: " +
-                             reply.errorMessage().toStdString());
-                    return;
-                }
-                available_ = true;
-                lastFailure_.clear();
-                Q_EMIT appeared();
+                finished(watcher->reply());
             });
 }
 
-QDBusMessage ShellConnection::methodCall(const QString& method,
-                                         const QVariantList& arguments) const {
-    QDBusMessage message = QDBusMessage::createMethodCall(
-        owner_, QString::fromLatin1(shellObjectPath), QString::fromLatin1(shellInterface), method);
-    message.setArguments(arguments);
-    return message;
+void ShellConnection::notAvailable(const QString& method, QObject* context,
+                                   std::function<void(const QDBusMessage&)> finished) {
+    const QDBusMessage error = notAvailableReply(method);
+    QMetaObject::invokeMethod(
+        context, [finished = std::move(finished), error] { finished(error); },
+        Qt::QueuedConnection);
+}
+
+void ShellConnection::openApp(const QString& appId, QObject* context,
+                              std::function<void(bool opened, const ShellError& error)> done) {
+    const auto finish = [done](const QDBusMessage& reply) {
+        if (reply.type() == QDBusMessage::ErrorMessage)
+            done(false, errorOf(reply));
+        else
+            done(true, {});
+    };
+    if (!available_) {
+        notAvailable(QStringLiteral("Open"), context, finish);
+        return;
+    }
+    if (version_ >= 2) {
+        whenDone(proxy_->Open(appId), context, finish);
+        return;
+    }
+    // An extension of version 1, loaded before this program was upgraded: it raises and
+    // launches in two steps.
+    ShellProxy* proxy = proxy_.get();
+    whenDone(
+        proxy->ActivateApp(appId), context,
+        [proxy = QPointer<ShellProxy>(proxy), appId, context, finish](const QDBusMessage& reply) {
+            const QDBusPendingReply<bool> raised = reply;
+            if (raised.isValid() && raised.value())
+                finish(reply);
+            else if (proxy)
+                whenDone(proxy->LaunchApp(appId), context, finish);
+            else
+                notAvailable(QStringLiteral("LaunchApp"), context, finish);
+        });
 }
 
 void ShellConnection::send(const QString& method, const QVariantList& arguments) {
     callLater(method, arguments, this, [this, method](const QDBusMessage& reply) {
-        if (reply.type() == QDBusMessage::ErrorMessage && reply.errorName() != notAvailable)
+        if (reply.type() == QDBusMessage::ErrorMessage && reply.errorName() != notAvailableError)
             logFailure(method, reply);
     });
 }
@@ -103,31 +165,19 @@ void ShellConnection::send(const QString& method, const QVariantList& arguments)
 void ShellConnection::callLater(const QString& method, const QVariantList& arguments,
                                 QObject* context, std::function<void(const QDBusMessage&)> reply) {
     if (!available_) {
-        const QDBusMessage error =
-            QDBusMessage::createMethodCall({}, {}, {}, method)
-                .createErrorReply(
-                    notAvailable,
-                    QStringLiteral("GNOME Shell-udvidelsen kvip-ai@kvip.dk kører ikke"));
-        QMetaObject::invokeMethod(
-            context, [reply = std::move(reply), error] { reply(error); }, Qt::QueuedConnection);
+        notAvailable(method, context, std::move(reply));
         return;
     }
-    auto* watcher =
-        new QDBusPendingCallWatcher(bus_.asyncCall(methodCall(method, arguments)), context);
-    connect(watcher, &QDBusPendingCallWatcher::finished, context,
-            [watcher, reply = std::move(reply)](QDBusPendingCallWatcher*) {
-                watcher->deleteLater();
-                reply(watcher->reply());
-            });
+    whenDone(proxy_->asyncCallWithArgumentList(method, arguments), context, std::move(reply));
 }
 
 QDBusMessage ShellConnection::callNow(const QString& method, const QVariantList& arguments,
                                       int timeoutMs) {
     if (!available_)
-        return QDBusMessage::createMethodCall({}, {}, {}, method)
-            .createErrorReply(notAvailable,
-                              QStringLiteral("GNOME Shell-udvidelsen kvip-ai@kvip.dk kører ikke"));
-    const QDBusMessage reply = bus_.call(methodCall(method, arguments), QDBus::Block, timeoutMs);
+        return notAvailableReply(method);
+    proxy_->setTimeout(timeoutMs);
+    const QDBusMessage reply = proxy_->callWithArgumentList(QDBus::Block, method, arguments);
+    proxy_->setTimeout(-1);
     if (reply.type() == QDBusMessage::ErrorMessage)
         logFailure(method, reply);
     return reply;
@@ -140,37 +190,6 @@ void ShellConnection::logFailure(const QString& method, const QDBusMessage& repl
     lastFailure_ = reply.errorName();
     log_.log("Kvip AI: GNOME Shell-udvidelsen svarede på " + method.toStdString() + " med " +
              reply.errorName().toStdString() + ": " + reply.errorMessage().toStdString());
-}
-
-bool ShellConnection::fromSubscribedOwner(const QDBusMessage& message) const {
-    return available_ && message.service() == owner_;
-}
-
-void ShellConnection::receiveSamples(const QDBusMessage& message) {
-    if (!fromSubscribedOwner(message) || message.signature() != QLatin1String("a(dddu)"))
-        return;
-    std::vector<ShellSample> samples;
-    const QDBusArgument argument = message.arguments().at(0).value<QDBusArgument>();
-    argument.beginArray();
-    while (!argument.atEnd()) {
-        ShellSample sample;
-        argument.beginStructure();
-        argument >> sample.x >> sample.y >> sample.timeMs >> sample.mask;
-        argument.endStructure();
-        samples.push_back(sample);
-    }
-    argument.endArray();
-    Q_EMIT pointerSamples(samples);
-}
-
-void ShellConnection::receiveFrontApp(const QDBusMessage& message) {
-    if (fromSubscribedOwner(message) && message.signature() == QLatin1String("s"))
-        Q_EMIT frontAppChanged(message.arguments().at(0).toString());
-}
-
-void ShellConnection::receiveMenuActivation(const QDBusMessage& message) {
-    if (fromSubscribedOwner(message) && message.signature() == QLatin1String("s"))
-        Q_EMIT statusMenuActivated(message.arguments().at(0).toString());
 }
 
 } // namespace kvip::gnome

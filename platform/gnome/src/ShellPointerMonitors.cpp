@@ -11,6 +11,10 @@ ShellPointerMonitors::ShellPointerMonitors(ShellConnection& shell) : shell_(shel
         if (!globals_.empty())
             startSamples();
     });
+    QObject::connect(&shell_, &ShellConnection::refused, &context_, [this] {
+        if (onRefused)
+            onRefused();
+    });
     // Nothing arrives while the extension is away; a button held then is not known to be held.
     QObject::connect(&shell_, &ShellConnection::vanished, &context_, [this] { pressed_ = 0; });
 }

@@ -21,56 +21,65 @@ const write = (name, text) => GLib.file_set_contents(GLib.build_filenamev([copy,
 
 // A module per shell module the entry imports, forwarding to the stand-ins.
 const uiModules = {
-    'ui/main.js': 'Main', 'ui/panelMenu.js': 'PanelMenu', 'ui/popupMenu.js': 'PopupMenu',
+    'ui/main.js': 'Main',
+    'ui/panelMenu.js': 'PanelMenu',
+    'ui/popupMenu.js': 'PopupMenu',
 };
 function standInModule(specifier) {
     const gi = specifier.match(/^gi:\/\/(\w+)$/);
     if (gi) {
-        if (!(gi[1] in standIns.modules))
-            throw new Error(`no stand-in for ${specifier}`);
+        if (!(gi[1] in standIns.modules)) throw new Error(`no stand-in for ${specifier}`);
         return [`gi-${gi[1]}.js`, `export default globalThis.kvipStandIns.modules.${gi[1]};\n`];
     }
     const resource = specifier.match(/^resource:\/\/\/org\/gnome\/shell\/(.+)$/);
     if (resource && resource[1] === 'extensions/extension.js') {
-        return ['extension.js', 'export class Extension {\n' +
-            '    constructor(metadata) { this.metadata = metadata; this.path = metadata.path; }\n}\n'];
+        return [
+            'extension.js',
+            'export class Extension {\n' +
+                '    constructor(metadata) {\n' +
+                '        this.metadata = metadata;\n' +
+                '        this.path = metadata.path;\n' +
+                '    }\n' +
+                '}\n',
+        ];
     }
     if (resource && resource[1] in uiModules) {
         const name = uiModules[resource[1]];
         const keys = Object.keys(Object.getOwnPropertyDescriptors(standIns.modules[name]));
-        return [`ui-${name}.js`, `const m = globalThis.kvipStandIns.modules.${name};\n` +
-            keys.map(key => `export const ${key} = m.${key};\n`).join('')];
+        return [
+            `ui-${name}.js`,
+            `const m = globalThis.kvipStandIns.modules.${name};\n` +
+                keys.map(key => `export const ${key} = m.${key};\n`).join(''),
+        ];
     }
     throw new Error(`the entry imports ${specifier}, which has no stand-in`);
 }
 
 const entry = read(GLib.build_filenamev([variantDir, 'extension.js'])).replace(
-    /from '([^']+)'/g, (all, specifier) => {
-        if (specifier.startsWith('./'))
-            return all;
+    /from '([^']+)'/g,
+    (all, specifier) => {
+        if (specifier.startsWith('./')) return all;
         const [file, text] = standInModule(specifier);
         write(`stand-ins/${file}`, text);
         return `from './stand-ins/${file}'`;
-    });
+    },
+);
 write('extension.js', entry);
 for (const name of ['kvipShell.js', 'metadata.json', 'dk.kvip.KvipAI.Shell1.xml'])
     write(name, read(GLib.build_filenamev([variantDir, name])));
 
 const loop = new GLib.MainLoop(null, false);
 let status = 1;
-import(`file://${copy}/extension.js`).then(({default: KvipAIExtension}) => {
-    const metadata = JSON.parse(read(GLib.build_filenamev([copy, 'metadata.json'])));
-    const results = imports.cases.runCases({
-        standIns, GLib, Gio, configDir,
-        load() {
-            const extension = new KvipAIExtension({...metadata, path: copy});
-            extension.enable();
-            return extension;
-        },
-    });
-    status = imports.report.report(`esm on GNOME ${shellVersion}`, results);
-}).catch(e => {
-    printerr(`${e}\n${e.stack}`);
-}).finally(() => loop.quit());
+import(`file://${copy}/extension.js`)
+    .then(({default: KvipAIExtension}) => {
+        const metadata = JSON.parse(read(GLib.build_filenamev([copy, 'metadata.json'])));
+        const load = () => new KvipAIExtension({...metadata, path: copy});
+        const results = imports.cases.runCases({standIns, GLib, Gio, configDir, load});
+        status = imports.report.report(`esm on GNOME ${shellVersion}`, results);
+    })
+    .catch(e => {
+        printerr(`${e}\n${e.stack}`);
+    })
+    .finally(() => loop.quit());
 loop.run();
 System.exit(status);

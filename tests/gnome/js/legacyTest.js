@@ -18,19 +18,17 @@ const m = standIns.modules;
 const fakeImports = {
     gi: {GLib: m.GLib, Gio: m.Gio, Meta: m.Meta, Shell: m.Shell, St: m.St, Clutter: m.Clutter},
     ui: {main: m.Main, panelMenu: m.PanelMenu, popupMenu: m.PopupMenu},
-    misc: {extensionUtils: {getCurrentExtension: () => ({path: variantDir, imports: {kvipShell: body}})}},
+    misc: {
+        extensionUtils: {
+            getCurrentExtension: () => ({path: variantDir, imports: {kvipShell: body}}),
+        },
+    },
 };
-// eslint-disable-next-line no-new-func
 const init = new Function('imports', 'global', `${new TextDecoder().decode(source)}\nreturn init;`)(
-    fakeImports, standIns.global);
+    fakeImports,
+    standIns.global,
+);
 
 const configDir = GLib.dir_make_tmp('kvip-legacy-XXXXXX');
-const results = imports.cases.runCases({
-    standIns, GLib, Gio, configDir,
-    load() {
-        const extension = init();
-        extension.enable();
-        return extension;
-    },
-});
+const results = imports.cases.runCases({standIns, GLib, Gio, configDir, load: init});
 System.exit(imports.report.report(`legacy on GNOME ${shellVersion}`, results));

@@ -30,8 +30,7 @@ function makeStandIns(GLib, Gio, shellVersion) {
 
         emit(name, ...args) {
             for (const {name: n, callback} of [...this._handlers.values()]) {
-                if (n === name)
-                    callback(this, ...args);
+                if (n === name) callback(this, ...args);
             }
         }
 
@@ -43,7 +42,11 @@ function makeStandIns(GLib, Gio, shellVersion) {
     class Actor extends Signals {
         constructor(props = {}) {
             super();
-            Object.assign(this, {visible: true, opacity: 255, x: 0, y: 0, children: [], transitions: []}, props);
+            Object.assign(
+                this,
+                {visible: true, opacity: 255, x: 0, y: 0, children: [], transitions: []},
+                props,
+            );
             this.destroyed = false;
             state.actors.push(this);
         }
@@ -86,8 +89,7 @@ function makeStandIns(GLib, Gio, shellVersion) {
 
         destroy() {
             this.destroyed = true;
-            if (this.parent)
-                this.parent.remove_child(this);
+            if (this.parent) this.parent.remove_child(this);
         }
     }
 
@@ -112,8 +114,7 @@ function makeStandIns(GLib, Gio, shellVersion) {
         }
 
         _answer(reply) {
-            if (this.reply)
-                throw new Error('answered twice');
+            if (this.reply) throw new Error('answered twice');
             this.reply = reply;
         }
     }
@@ -128,8 +129,7 @@ function makeStandIns(GLib, Gio, shellVersion) {
         }
 
         emit_signal(destination, path, iface, name, params) {
-            if (!destination)
-                throw new Error(`${name} broadcast`);
+            if (!destination) throw new Error(`${name} broadcast`);
             this.signals.push({destination, path, iface, name, args: params.deepUnpack()});
         }
 
@@ -144,20 +144,31 @@ function makeStandIns(GLib, Gio, shellVersion) {
                 throw new Error('unsubscribe of an unknown subscription');
         }
 
-        call(busName, path, iface, method, params, replyType, flags, timeout, cancellable, callback) {
+        call(
+            busName,
+            path,
+            iface,
+            method,
+            params,
+            replyType,
+            flags,
+            timeout,
+            cancellable,
+            callback,
+        ) {
             const [name] = params.deepUnpack();
             const answer = () => callback(this, {method, name});
             state.busCalls.push({method, name});
-            if (this.heldCalls)
-                this.heldCalls.push(answer);
-            else
-                answer();
+            if (this.heldCalls) this.heldCalls.push(answer);
+            else answer();
         }
 
         call_finish(result) {
             if (result.method !== 'GetConnectionUnixProcessID' || !this.pids.has(result.name)) {
-                throw new Gio.DBusError({code: Gio.DBusError.NAME_HAS_NO_OWNER,
-                    message: `no name ${result.name}`});
+                throw new Gio.DBusError({
+                    code: Gio.DBusError.NAME_HAS_NO_OWNER,
+                    message: `no name ${result.name}`,
+                });
             }
             return new GLib.Variant('(u)', [this.pids.get(result.name)]);
         }
@@ -165,16 +176,21 @@ function makeStandIns(GLib, Gio, shellVersion) {
         release() {
             const held = this.heldCalls;
             this.heldCalls = null;
-            for (const answer of held)
-                answer();
+            for (const answer of held) answer();
         }
 
         // A client leaves the bus, as the bus daemon announces it.
         leave(name) {
             for (const {member, callback} of [...this.subscriptions.values()]) {
                 if (member === 'NameOwnerChanged') {
-                    callback(this, 'org.freedesktop.DBus', '/org/freedesktop/DBus', 'org.freedesktop.DBus',
-                        'NameOwnerChanged', new GLib.Variant('(sss)', [name, name, '']));
+                    callback(
+                        this,
+                        'org.freedesktop.DBus',
+                        '/org/freedesktop/DBus',
+                        'org.freedesktop.DBus',
+                        'NameOwnerChanged',
+                        new GLib.Variant('(sss)', [name, name, '']),
+                    );
                 }
             }
         }
@@ -188,18 +204,20 @@ function makeStandIns(GLib, Gio, shellVersion) {
         return {
             name,
             call(method, signature = null, args = []) {
-                if (!state.exported)
-                    throw new Error('the interface is not exported');
+                if (!state.exported) throw new Error('the interface is not exported');
                 const handler = state.exported.object[`${method}Async`];
-                if (!handler)
-                    throw new Error(`no method ${method}`);
+                if (!handler) throw new Error(`no method ${method}`);
                 const invocation = new Invocation(name);
-                const params = signature ? new GLib.Variant(signature, args) : new GLib.Variant('()', []);
+                const params = signature
+                    ? new GLib.Variant(signature, args)
+                    : new GLib.Variant('()', []);
                 handler(params.deepUnpack(), invocation);
                 return invocation;
             },
             signals(signal) {
-                return state.connection.signals.filter(s => s.destination === name && s.name === signal);
+                return state.connection.signals.filter(
+                    s => s.destination === name && s.name === signal,
+                );
             },
         };
     }
@@ -235,21 +253,30 @@ function makeStandIns(GLib, Gio, shellVersion) {
     const FakeGLib = Object.create(GLib);
     FakeGLib.file_read_link = path => {
         if (!state.exes.has(path))
-            throw new GLib.FileError({code: GLib.FileError.NOENT, message: `${path}: no such file`});
+            throw new GLib.FileError({
+                code: GLib.FileError.NOENT,
+                message: `${path}: no such file`,
+            });
         return state.exes.get(path);
     };
-    FakeGLib.getenv = name => name === 'XDG_CONFIG_HOME' ? state.configHomeVariable : GLib.getenv(name);
+    FakeGLib.getenv = name =>
+        name === 'XDG_CONFIG_HOME' ? state.configHomeVariable : GLib.getenv(name);
     FakeGLib.get_home_dir = () => state.homeDir;
     // Sources that would wake the shell while the pointer is still; the body must use none.
-    for (const name of ['timeout_add', 'timeout_add_seconds', 'idle_add', 'timeout_source_new', 'idle_source_new'])
+    for (const name of [
+        'timeout_add',
+        'timeout_add_seconds',
+        'idle_add',
+        'timeout_source_new',
+        'idle_source_new',
+    ])
         FakeGLib[name] = (...args) => void state.timerSources.push({name, args});
 
     // --- Meta, Shell, St, Clutter, the shell's UI modules ---------------------------------------
 
     const laters = {
         add(when, callback) {
-            if (when !== Meta.LaterType.BEFORE_REDRAW)
-                throw new Error(`later of type ${when}`);
+            if (when !== Meta.LaterType.BEFORE_REDRAW) throw new Error(`later of type ${when}`);
             const id = state.nextLaterId++;
             state.laters.set(id, callback);
             return id;
@@ -260,19 +287,37 @@ function makeStandIns(GLib, Gio, shellVersion) {
     };
 
     const Meta = {
-        LaterType: {RESIZE: 0, CALC_SHOWING: 1, CHECK_FULLSCREEN: 2, SYNC_STACK: 3, BEFORE_REDRAW: 4, IDLE: 5},
+        LaterType: {
+            RESIZE: 0,
+            CALC_SHOWING: 1,
+            CHECK_FULLSCREEN: 2,
+            SYNC_STACK: 3,
+            BEFORE_REDRAW: 4,
+            IDLE: 5,
+        },
         later_add: (when, callback) => laters.add(when, callback),
         later_remove: id => laters.remove(id),
-        CursorTracker: {get_for_display: display => {
-            if (display !== shellGlobal.display)
-                throw new Error('cursor tracker of another display');
-            return state.cursorTracker;
-        }},
+        CursorTracker: {
+            get_for_display: display => {
+                if (display !== shellGlobal.display)
+                    throw new Error('cursor tracker of another display');
+                return state.cursorTracker;
+            },
+        },
     };
 
+    const AppState = {STOPPED: 0, STARTING: 1, RUNNING: 2};
+
     class App {
-        constructor(id, {windows = [], pids = [], launchError = null} = {}) {
-            Object.assign(this, {id, windows, pids, launchError, launches: []});
+        constructor(id, {windows = [], pids = [], launchError = null, starting = false} = {}) {
+            Object.assign(this, {id, windows, pids, launchError, starting, launches: []});
+        }
+
+        // As the shell's: running while it has a window, starting between a launch and its first
+        // window.
+        get state() {
+            if (this.windows.length > 0) return AppState.RUNNING;
+            return this.starting ? AppState.STARTING : AppState.STOPPED;
         }
 
         get_id() {
@@ -296,9 +341,17 @@ function makeStandIns(GLib, Gio, shellVersion) {
         activate() {
             throw new Error('Shell.App.activate() would only notify for a running app');
         }
+
+        // The shell raises every window of the app and focuses `window`, or the most recent one.
+        activate_window(window, time) {
+            if (this.state !== AppState.RUNNING)
+                throw new Error(`activate_window on ${this.id}, which does not run`);
+            state.activations.push({window: window || this.windows[0], time});
+        }
     }
 
     const Shell = {
+        AppState,
         AppLaunchGpu: {APP_PREF: 0, DISCRETE: 1, DEFAULT: 2},
         WindowTracker: {get_default: () => state.windowTracker},
         AppSystem: {
@@ -359,8 +412,7 @@ function makeStandIns(GLib, Gio, shellVersion) {
     class PanelButton extends Actor {
         constructor(alignment, name, dontCreateMenu) {
             super({name});
-            if (dontCreateMenu)
-                throw new Error('the button needs its menu');
+            if (dontCreateMenu) throw new Error('the button needs its menu');
             this.menu = {
                 items: [],
                 removeAll: () => {
@@ -388,9 +440,6 @@ function makeStandIns(GLib, Gio, shellVersion) {
                 state.statusArea.set(role, button);
                 return button;
             },
-        },
-        activateWindow(window, time) {
-            state.activations.push({window, time});
         },
     };
 
@@ -435,7 +484,17 @@ function makeStandIns(GLib, Gio, shellVersion) {
 
     return {
         state,
-        modules: {GLib: FakeGLib, Gio: FakeGio, Meta, Shell, St, Clutter, Main, PanelMenu, PopupMenu},
+        modules: {
+            GLib: FakeGLib,
+            Gio: FakeGio,
+            Meta,
+            Shell,
+            St,
+            Clutter,
+            Main,
+            PanelMenu,
+            PopupMenu,
+        },
         global: shellGlobal,
         reset,
         client,
@@ -450,8 +509,7 @@ function makeStandIns(GLib, Gio, shellVersion) {
             state.laters.clear();
             // A later that asks to run again would run every frame, pointer still or not.
             for (const [id, callback] of due) {
-                if (callback() === true)
-                    state.laters.set(id, callback);
+                if (callback() === true) state.laters.set(id, callback);
             }
         },
         focus(app) {

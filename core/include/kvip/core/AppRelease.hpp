@@ -11,8 +11,9 @@ namespace kvip {
 struct AppRelease {
     std::string version;
     std::int64_t build = 0;
-    // The lowest macOS major version the release runs on, as the feed names it; systems that
-    // are not macOS are not bound by it.
+    // The lowest major version of the system the feed names for the release; it binds no Linux
+    // system and counts only for the record's validity. The member keeps the feed's name: the
+    // feed is a format shared with its peers, which rely on it.
     std::int64_t minimumMacOS = 0;
     std::string notes;
 

@@ -46,11 +46,18 @@ struct ShakeParameters {
 // reversals (at most 2) the glow shows, and 0 during the 1 s cooldown after a shake.
 class ShakeEngine {
 public:
+    // A shake takes this many counted reversals, comes no sooner than `cooldown` after the last
+    // one and, unless `minimumDuration` is set otherwise, no sooner than
+    // `defaultMinimumDuration` after its first counted stroke began.
+    static constexpr std::size_t reversalsForShake = 3;
+    static constexpr double cooldown = 1.0;               // seconds
+    static constexpr double defaultMinimumDuration = 0.5; // seconds
+
     ShakeEngine();
 
     ShakeParameters parameters;
-    double timeWindow = 1.0;      // seconds
-    double minimumDuration = 0.5; // seconds
+    double timeWindow = 1.0;                         // seconds
+    double minimumDuration = defaultMinimumDuration; // seconds
 
     // True exactly when this sample completed a shake.
     bool feed(double x, double time);

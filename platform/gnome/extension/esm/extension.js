@@ -14,8 +14,10 @@ import {createKvipShell} from './kvipShell.js';
 
 export default class KvipAIExtension extends Extension {
     enable() {
+        const modules = {GLib, Gio, Meta, Shell, St, Clutter, Main, PanelMenu, PopupMenu};
         this._body = createKvipShell({
-            GLib, Gio, Meta, Shell, St, Clutter, Main, PanelMenu, PopupMenu, global,
+            ...modules,
+            global,
             path: this.path,
             cursorTracker: () => global.backend.get_cursor_tracker(),
             laters: () => global.compositor.get_laters(),

@@ -12,17 +12,21 @@ function init() {
     let body = null;
     return {
         enable() {
+            const modules = {GLib, Gio, Meta, Shell, St, Clutter, Main, PanelMenu, PopupMenu};
             body = Me.imports.kvipShell.createKvipShell({
-                GLib, Gio, Meta, Shell, St, Clutter, Main, PanelMenu, PopupMenu, global,
+                ...modules,
+                global,
                 path: Me.path,
                 // GNOME 43 has the per-display cursor tracker and Meta.later_add; 44 moved
                 // both to the backend and the compositor.
-                cursorTracker: () => Meta.CursorTracker.get_for_display
-                    ? Meta.CursorTracker.get_for_display(global.display)
-                    : global.backend.get_cursor_tracker(),
-                laters: () => Meta.later_add
-                    ? {add: Meta.later_add, remove: Meta.later_remove}
-                    : global.compositor.get_laters(),
+                cursorTracker: () =>
+                    Meta.CursorTracker.get_for_display
+                        ? Meta.CursorTracker.get_for_display(global.display)
+                        : global.backend.get_cursor_tracker(),
+                laters: () =>
+                    Meta.later_add
+                        ? {add: Meta.later_add, remove: Meta.later_remove}
+                        : global.compositor.get_laters(),
             });
             body.enable();
         },

@@ -11,15 +11,11 @@ namespace kvip {
 class KeyState {
 public:
     virtual ~KeyState() = default;
-    // Whether the program may read the key state (without asking the user). On X11 any client
-    // may, so the X11 backend always grants it.
-    virtual bool listenAccessGranted() const = 0;
-    // Asks the user for access; true when it is granted.
-    virtual bool requestListenAccess() = 0;
-    // Whether asking can ever grant access; false where the desktop offers no such permission
-    // (GNOME on Wayland lets no client read keys held for other windows).
-    virtual bool canRequestListenAccess() const { return true; }
-    // The codes among `codes` whose keys are down now, read in one query of the key state.
+    // Whether this desktop lets the program read which keys are held while another program's
+    // window has the focus: on X11 any client may; GNOME on Wayland lets no client.
+    virtual bool canReadHeldKeys() const = 0;
+    // The codes among `codes` whose keys are down now, read in one query of the key state;
+    // none where held keys cannot be read.
     virtual std::unordered_set<std::uint16_t>
     keysDown(const std::vector<std::uint16_t>& codes) const = 0;
 };

@@ -7,15 +7,9 @@
 
 namespace kvip {
 
-// `requiresApproval`: registered, but the system waits for the user to allow it; `notFound`:
-// the system knows no such item. The XDG autostart backend reports only enabled or
-// notRegistered.
-enum class LoginItemStatus : std::uint8_t {
-    notRegistered = 0,
-    enabled = 1,
-    requiresApproval = 2,
-    notFound = 3
-};
+// `notFound`: an entry is switched on, but it starts no copy of this program (one moved or
+// installed elsewhere since).
+enum class LoginItemStatus : std::uint8_t { notRegistered, enabled, notFound };
 
 // The program's own start-at-login registration (on Linux its XDG autostart entry,
 // ~/.config/autostart/dk.kvip.KvipAI.desktop).

@@ -76,6 +76,11 @@ public:
     virtual std::uint64_t pressedMouseButtons() const = 0;
     // The pointer's global position now.
     virtual Point mouseLocation() const = 0;
+
+    // Set by the user of the events: called when their source turns this program away (the
+    // GNOME Shell extension refusing an executable it does not allow, which the log tells), so
+    // that none will come.
+    std::function<void()> onRefused;
 };
 
 } // namespace kvip

@@ -10,7 +10,6 @@
 #include "kvip/platform/StatusPanel.hpp"
 #include "kvip/platform/SystemLog.hpp"
 #include "kvip/platform/SystemTrayProbe.hpp"
-#include "kvip/platform/SystemVersion.hpp"
 #include "kvip/platform/Workspace.hpp"
 
 namespace kvip {
@@ -26,7 +25,6 @@ struct Services {
     LoginItem* loginItem = nullptr;
     SystemLog* log = nullptr;
     Clock* clock = nullptr;
-    SystemVersion* system = nullptr;
     Compositor* compositor = nullptr;
     SystemTrayProbe* trayProbe = nullptr;
     // Where the desktop draws the glow and the status item itself (GNOME Shell); null where the

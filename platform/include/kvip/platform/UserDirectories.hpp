@@ -6,19 +6,18 @@ namespace kvip {
 
 // The user's folders by the XDG Base Directory rules, resolved in one place: every path the
 // program derives from the environment (its settings, the autostart entry, the GNOME
-// extension's list of allowed programs, the runtime folder of the lock and the socket) comes
-// from here, so that they always agree.
+// extension's list of allowed programs, the session's runtime folder for the lock, the socket
+// and the session bus) comes from here, so that they always agree.
 struct UserDirectories {
     // $HOME when it is an absolute path, else the home folder the password database gives the
     // user (as GLib does), else "/".
     std::string home;
-    // $XDG_CONFIG_HOME, $XDG_DATA_HOME and $XDG_CACHE_HOME when absolute, else ~/.config,
-    // ~/.local/share and ~/.cache: the rules ignore a relative value.
+    // $XDG_CONFIG_HOME and $XDG_DATA_HOME when absolute, else ~/.config and ~/.local/share: the
+    // rules ignore a relative value.
     std::string configHome;
     std::string dataHome;
-    std::string cacheHome;
-    // $XDG_RUNTIME_DIR when absolute; else, as GLib falls back, the cache home: a folder of the
-    // user's own, never a shared one such as /tmp.
+    // $XDG_RUNTIME_DIR when absolute, else empty: the rules leave the folder to fall back on to
+    // the program, which must make sure that it is private (SingleInstance::privateDirectory).
     std::string runtime;
 
     // Resolved from the environment as it is now.

@@ -44,9 +44,10 @@ void addSandboxExports() {
 void preventBusAutoLaunch() {
     if (!environment("DBUS_SESSION_BUS_ADDRESS").empty())
         return;
+    const std::string runtime = UserDirectories::current().runtime;
     struct stat info{};
-    const std::string socket = UserDirectories::current().runtime + "/bus";
-    if (stat(socket.c_str(), &info) == 0 && S_ISSOCK(info.st_mode))
+    const std::string socket = runtime + "/bus";
+    if (!runtime.empty() && stat(socket.c_str(), &info) == 0 && S_ISSOCK(info.st_mode))
         setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + socket).c_str(), 1);
     else
         setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);

@@ -1,6 +1,5 @@
 #include "kvip/linux/LinuxPlatform.hpp"
 
-#include "LinuxSystemVersion.hpp"
 #include "LinuxWorkspace.hpp"
 #include "MonotonicClock.hpp"
 #include "ProgramIdentity.hpp"
@@ -33,7 +32,6 @@ struct LinuxPlatform::Parts {
     std::unique_ptr<x11::XConnection> x;
     SyslogSystemLog log{programLogIdentifier};
     MonotonicClock clock;
-    LinuxSystemVersion system;
     x11::XInputPointerMonitors pointer{*x, pixelsPerPoint()};
     x11::XKeyState keys{*x};
     x11::XkbKeyboardLayout layout{*x};
@@ -71,8 +69,8 @@ LinuxPlatform::~LinuxPlatform() = default;
 
 Services LinuxPlatform::services() const {
     Parts& p = *parts_;
-    return Services{&p.workspace, &p.pointer, &p.keys,   &p.layout,     &p.loginItem,
-                    &p.log,       &p.clock,   &p.system, &p.compositor, &p.trayProbe};
+    return Services{&p.workspace, &p.pointer, &p.keys,       &p.layout,   &p.loginItem,
+                    &p.log,       &p.clock,   &p.compositor, &p.trayProbe};
 }
 
 std::string LinuxPlatform::settingsDirectory() {

@@ -2,11 +2,10 @@
 
 #include <cstdio>
 #include <syslog.h>
-#include <unistd.h>
 
 namespace kvip {
 
-SyslogSystemLog::SyslogSystemLog(const char* identifier) : toTerminal_(isatty(STDERR_FILENO) == 1) {
+SyslogSystemLog::SyslogSystemLog(const char* identifier) {
     openlog(identifier, LOG_PID, LOG_USER);
 }
 
@@ -16,8 +15,7 @@ SyslogSystemLog::~SyslogSystemLog() {
 
 void SyslogSystemLog::log(const std::string& line) {
     syslog(LOG_NOTICE, "%s", line.c_str());
-    if (toTerminal_)
-        std::fprintf(stderr, "%s\n", line.c_str());
+    std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 } // namespace kvip

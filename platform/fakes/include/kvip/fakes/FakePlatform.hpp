@@ -117,18 +117,13 @@ private:
 
 class FakeKeyState : public KeyState {
 public:
-    bool granted = true;
-    bool grantOnRequest = false;
-    bool requestable = true;
+    bool granted = true; // what canReadHeldKeys() answers
     std::set<std::uint16_t> down;
-    mutable int accessChecks = 0;
+    mutable int accessChecks = 0; // calls of canReadHeldKeys()
     mutable int queries = 0;
     mutable std::vector<std::uint16_t> lastQueried;
-    int requests = 0;
 
-    bool listenAccessGranted() const override;
-    bool requestListenAccess() override;
-    bool canRequestListenAccess() const override { return requestable; }
+    bool canReadHeldKeys() const override;
     std::unordered_set<std::uint16_t>
     keysDown(const std::vector<std::uint16_t>& codes) const override;
 };
@@ -165,14 +160,6 @@ class FakeClock : public Clock {
 public:
     double seconds = 1000.0;
     double now() const override { return seconds; }
-};
-
-class FakeSystemVersion : public SystemVersion {
-public:
-    std::int64_t majorVersion = 14;
-    bool meetsMinimumMacOS(std::int64_t minimumMacOS) const override {
-        return majorVersion >= minimumMacOS;
-    }
 };
 
 class FakeCompositor : public Compositor {
@@ -235,13 +222,12 @@ struct FakePlatform {
     FakeLoginItem loginItem;
     FakeSystemLog log;
     FakeClock clock;
-    FakeSystemVersion system;
     FakeCompositor compositor;
     FakeSystemTrayProbe trayProbe;
 
     Services services() {
-        return Services{&workspace, &pointer, &keys,   &layout,     &loginItem,
-                        &log,       &clock,   &system, &compositor, &trayProbe};
+        return Services{&workspace, &pointer, &keys,       &layout,   &loginItem,
+                        &log,       &clock,   &compositor, &trayProbe};
     }
 };
 

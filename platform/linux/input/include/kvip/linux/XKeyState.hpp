@@ -11,9 +11,8 @@ class XKeyState : public KeyState {
 public:
     explicit XKeyState(XConnection& connection) : connection_(connection) {}
 
-    // X11 lets every client read the keyboard state: there is no permission to ask for.
-    bool listenAccessGranted() const override { return true; }
-    bool requestListenAccess() override { return true; }
+    // X11 lets every client read the keyboard state.
+    bool canReadHeldKeys() const override { return true; }
     std::unordered_set<std::uint16_t>
     keysDown(const std::vector<std::uint16_t>& codes) const override;
 

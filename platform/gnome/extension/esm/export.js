@@ -1,3 +1,0 @@
-
-// Appended for the ES-module variant.
-export {createKvipShell};
