@@ -1,10 +1,10 @@
 // kvip-ai: the tray utility, or with --record-trace a recorder of live pointer events.
 
+#include "kvip/backends/Backends.hpp"
 #include "kvip/gnome/ExtensionInstaller.hpp"
-#include "kvip/gnome/GnomePlatform.hpp"
 #include "kvip/linux/DisplayCheck.hpp"
-#include "kvip/linux/LinuxPlatform.hpp"
 #include "kvip/linux/SessionBusWatch.hpp"
+#include "kvip/linux/SessionEnvironment.hpp"
 #include "kvip/linux/TerminationSignals.hpp"
 #include "kvip/platform/JsonFileDefaults.hpp"
 #include "settings/SettingsController.hpp"
@@ -25,42 +25,25 @@ void printError(const QString& message) {
     std::fprintf(stderr, "kvip-ai: %s\n", message.toLocal8Bit().constData());
 }
 
-// The desktop's backend: X11, or GNOME Shell's extension on a Wayland session (where the X11
-// input backend would see only Xwayland's windows).
-struct Backend {
-    std::unique_ptr<kvip::LinuxPlatform> x11;
-    std::unique_ptr<kvip::GnomePlatform> gnome;
-    // On Wayland: whether the extension was there at start.
-    bool extensionMissing = false;
-
-    kvip::Services services() const { return x11 ? x11->services() : gnome->services(); }
-};
-
-// `defaults`, when given, gets its last change written before the program leaves.
-std::unique_ptr<Backend> makeBackend(kvip::JsonFileDefaults* const* defaults = nullptr) {
-    auto backend = std::make_unique<Backend>();
-    if (kvip::waylandSession()) {
-        backend->extensionMissing = !kvip::GnomePlatform::extensionPresent();
-        backend->gnome = std::make_unique<kvip::GnomePlatform>();
-        return backend;
-    }
+// The platform of the session's backend; none, once the reason is printed, when it cannot be made.
+std::unique_ptr<kvip::Platform> makePlatform() {
     std::string error;
-    backend->x11 = kvip::LinuxPlatform::create(&error);
-    if (!backend->x11) {
+    std::unique_ptr<kvip::Platform> platform = kvip::sessionBackend().makePlatform(&error);
+    if (!platform) {
         printError(QString::fromStdString(error));
-        return nullptr;
     }
-    backend->x11->onDisplayLost = [defaults] {
-        printError(QStringLiteral("forbindelsen til skærmen (X-serveren) blev afbrudt"));
-        if (defaults && *defaults) {
-            (*defaults)->sync();
-        }
-        // The toolkit's own connection is gone as well: leave without running anything that
-        // might still reach for it.
-        std::fflush(stderr);
-        std::_Exit(1);
-    };
-    return backend;
+    return platform;
+}
+
+// The desktop's connection is gone, and the toolkit's with it: leave at once without running
+// anything that might still reach for it, once `defaults`, when given, has its last change.
+[[noreturn]] void leaveWithoutDisplay(kvip::JsonFileDefaults* defaults) {
+    printError(QStringLiteral("forbindelsen til skærmen (X-serveren) blev afbrudt"));
+    if (defaults) {
+        defaults->sync();
+    }
+    std::fflush(stderr);
+    std::_Exit(1);
 }
 
 // GIO's shared connection would end the program with a SIGTERM of its own: say why, and fail.
@@ -78,14 +61,15 @@ int recordTrace(const QString& path) {
         printError(QStringLiteral("kan ikke skrive %1: %2").arg(path, file.errorString()));
         return 1;
     }
-    auto backend = makeBackend();
-    if (!backend) {
+    const auto platform = makePlatform();
+    if (!platform) {
         return 1;
     }
-    if (backend->extensionMissing) {
+    platform->onDisplayLost = [] { leaveWithoutDisplay(nullptr); };
+    if (platform->desktopExtensionMissing()) {
         printError(QString::fromUtf8(kvip::extensionMissingLogLine));
     }
-    kvip::TraceRecorder recorder(*backend->services().pointer, file);
+    kvip::TraceRecorder recorder(*platform->services().pointer, file);
     recorder.onRefused = [] { QCoreApplication::exit(1); };
     kvip::onTerminationSignal(qApp, [] { QCoreApplication::quit(); });
     quitWhenSessionBusLost();
@@ -129,18 +113,17 @@ int runTrayUtility() {
     // to be written reaches the settings file as the objects below go, and the lock is freed.
     kvip::onTerminationSignal(qApp, [] { QCoreApplication::quit(); });
     quitWhenSessionBusLost();
-    kvip::JsonFileDefaults* settingsFile = nullptr;
-    auto backend = makeBackend(&settingsFile);
-    if (!backend) {
+    const auto platform = makePlatform();
+    if (!platform) {
         return 1;
     }
-    const kvip::Services services = backend->services();
+    const kvip::Services services = platform->services();
     kvip::JsonFileDefaults defaults(kvip::JsonFileDefaults::standardPath(), *services.log);
-    settingsFile = &defaults;
+    platform->onDisplayLost = [&defaults] { leaveWithoutDisplay(&defaults); };
     kvip::AppDelegate delegate(services, defaults, QCoreApplication::arguments());
     instance.onShowRequest = [&delegate] { delegate.applicationShouldHandleReopen(); };
     delegate.applicationDidFinishLaunching();
-    if (backend->extensionMissing) {
+    if (platform->desktopExtensionMissing()) {
         // No pretending: without the extension nothing is seen, so say what is missing.
         services.log->log(kvip::extensionMissingLogLine);
         delegate.showSettings();

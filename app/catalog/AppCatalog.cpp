@@ -156,8 +156,7 @@ std::vector<InstalledApp> AppCatalog::selectableApps() const {
         byID.emplace(app.appID, app);
     }
     for (const auto& running : workspace_.runningApplications()) {
-        if (!running.appID || !running.location ||
-            running.activationPolicy != ActivationPolicy::regular) {
+        if (!running.appID || !running.location) {
             continue;
         }
         auto name = running.localizedName.value_or(baseNameWithoutExtension(*running.location));

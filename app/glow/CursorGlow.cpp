@@ -1,13 +1,9 @@
 #include "glow/CursorGlow.hpp"
 
-#include "glow/GlowWindow.hpp"
-#include "glow/Halo.hpp"
 #include "kvip/core/SettingsTable.hpp"
-#include "kvip/platform/GlowBreath.hpp"
 
-#include <QGuiApplication>
 #include <QTimer>
-#include <QVariantAnimation>
+#include <algorithm>
 #include <cmath>
 
 namespace kvip {
@@ -15,7 +11,6 @@ namespace kvip {
 namespace {
 constexpr double pulseDuration = 0.12;
 constexpr double previewDuration = 2.0;
-constexpr int followInterval = 16; // ms: about 60 Hz
 
 // The colour until the store sets one: the setting's default.
 QColor defaultColor() {
@@ -23,30 +18,23 @@ QColor defaultColor() {
     return QColor::fromString(QStringLiteral("#") +
                               QLatin1StringView(hex.data(), static_cast<qsizetype>(hex.size())));
 }
-// The halo's centre sits this far right of and below the pointer's hot spot, over the body of
-// the arrow rather than its tip.
-constexpr double centreRight = 5;
-constexpr double centreBelow = 6;
 } // namespace
 
-CursorGlow::CursorGlow(Clock& clock, PointerMonitors& pointer, Workspace& workspace,
-                       Compositor* compositor, GlowOverlay* overlay, QObject* parent)
-    : QObject(parent), clock_(clock), pointer_(pointer), workspace_(workspace),
-      compositor_(compositor), overlay_(overlay), color_(defaultColor()) {}
-
-CursorGlow::~CursorGlow() = default;
-
-void CursorGlow::setColor(const QColor& color) {
-    color_ = color;
-    if (window_)
-        window_->setColor(color_);
-    if (overlayImageSet_)
-        setOverlayImage();
+CursorGlow::CursorGlow(Clock& clock, Workspace& workspace, GlowOverlay& overlay, QObject* parent)
+    : QObject(parent), clock_(clock), workspace_(workspace), overlay_(overlay),
+      color_(defaultColor()) {
+    overlay_.setColor(color_);
 }
 
-void CursorGlow::setOverlayImage() {
-    overlay_->setImage(overlayHaloImage(color_, qApp->devicePixelRatio()), overlaySize);
-    overlayImageSet_ = true;
+CursorGlow::~CursorGlow() {
+    hide();
+}
+
+void CursorGlow::setColor(const QColor& color) {
+    if (color == color_)
+        return;
+    color_ = color;
+    overlay_.setColor(color_);
 }
 
 void CursorGlow::pulse() {
@@ -61,97 +49,35 @@ void CursorGlow::preview() {
     show();
 }
 
-bool CursorGlow::showing() const {
-    return timer_ != nullptr;
-}
-
-QWidget* CursorGlow::window() const {
-    return window_.get();
-}
-
-bool CursorGlow::breathing() const {
-    if (overlay_)
-        return timer_ && overlayBreathing_;
-    return breath_ && breath_->state() == QAbstractAnimation::Running;
-}
-
-void CursorGlow::makeWindow() {
-    window_ = std::make_unique<GlowWindow>(color_);
-    breath_ = new QVariantAnimation(this);
-    breath_->setStartValue(glowBreath::lowOpacity);
-    breath_->setKeyValueAt(0.5, glowBreath::highOpacity);
-    breath_->setEndValue(glowBreath::lowOpacity);
-    breath_->setDuration(2 * glowBreath::halfPeriodMs);
-    breath_->setLoopCount(-1);
-    connect(breath_, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& value) { window_->setHaloOpacity(value.toReal()); });
-}
-
 void CursorGlow::show() {
-    if (overlay_) {
-        showOnOverlay();
-        return;
-    }
-    if (!window_)
-        makeWindow();
     // Already showing: the caller has moved the deadline, and that is all that changes.
     if (timer_)
         return;
-
-    // Decided afresh for every showing, so a compositor started later is used.
-    window_->setComposited(compositor_ && compositor_->isActive());
-    follow();
-    if (!workspace_.reduceMotion())
-        breath_->start();
-    window_->show();
-    window_->raise();
-    startFollowing();
-}
-
-// The compositor keeps the halo on the pointer and breathes it; the timer here only watches the
-// deadline.
-void CursorGlow::showOnOverlay() {
-    if (timer_)
-        return;
-    if (!overlayImageSet_)
-        setOverlayImage();
-    overlayBreathing_ = !workspace_.reduceMotion();
-    overlay_->show(overlayBreathing_);
-    startFollowing();
-}
-
-void CursorGlow::startFollowing() {
+    // Decided afresh for every showing.
+    breathing_ = !workspace_.reduceMotion();
+    overlay_.show(breathing_);
     timer_ = new QTimer(this);
+    timer_->setSingleShot(true);
     timer_->setTimerType(Qt::PreciseTimer);
-    timer_->setInterval(followInterval);
-    connect(timer_, &QTimer::timeout, this, &CursorGlow::follow);
-    timer_->start();
+    connect(timer_, &QTimer::timeout, this, &CursorGlow::watchDeadline);
+    watchDeadline();
 }
 
-void CursorGlow::follow() {
-    if (clock_.now() >= deadline_) {
+void CursorGlow::watchDeadline() {
+    const double left = deadline_ - clock_.now();
+    if (left <= 0) {
         hide();
         return;
     }
-    if (!window_)
-        return; // on an overlay, which follows by itself
-    const Point pointer = pointer_.mouseLocation();
-    const int half = GlowWindow::size / 2;
-    window_->move(static_cast<int>(std::lround(pointer.x + centreRight - half)),
-                  static_cast<int>(std::lround(pointer.y + centreBelow - half)));
+    timer_->start(std::max(1, static_cast<int>(std::ceil(left * 1000))));
 }
 
 void CursorGlow::hide() {
-    if (timer_ && overlay_)
-        overlay_->hide();
-    delete timer_;
-    timer_ = nullptr;
-    if (breath_) {
-        breath_->stop();
-        window_->setHaloOpacity(glowBreath::restingOpacity);
+    if (timer_) {
+        overlay_.hide();
+        delete timer_;
+        timer_ = nullptr;
     }
-    if (window_)
-        window_->hide();
     previewing_ = false;
 }
 

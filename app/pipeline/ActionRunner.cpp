@@ -1,10 +1,8 @@
 #include "pipeline/ActionRunner.hpp"
 
-#include "kvip/core/ActionMatcher.hpp"
+#include "kvip/core/ShakeDecision.hpp"
 #include "kvip/platform/ModifierFlags.hpp"
 #include "pipeline/ApplicationOpener.hpp"
-
-#include <algorithm>
 
 namespace kvip {
 
@@ -38,38 +36,21 @@ std::optional<ShakeAction::Modifier> shakeModifier(std::uint64_t flags) {
 ActionRunner::ActionRunner(AppStore& store, Workspace& workspace, KeyState& keys, SystemLog& log)
     : store_(store), workspace_(workspace), keys_(keys), log_(log) {}
 
-void ActionRunner::handleShake(std::uint64_t modifierFlags) {
-    if (!store_.enabled()) {
-        return;
-    }
-    auto modifier = shakeModifier(modifierFlags);
+void ActionRunner::handleShake(std::uint64_t modifierFlags,
+                               const std::optional<std::string>& frontAppID) {
+    const auto modifier = shakeModifier(modifierFlags);
     if (!modifier) {
         return;
     }
-
-    const auto& ignoredList = store_.ignoredAppIDs();
-    auto front = workspace_.frontmostAppID(ignoredList);
-    if (front && std::find(ignoredList.begin(), ignoredList.end(), *front) != ignoredList.end()) {
-        return;
-    }
-
-    std::vector<std::uint16_t> codes;
-    for (const auto& action : store_.actions()) {
-        if (action.modifier == *modifier && action.keyCode) {
-            codes.push_back(*action.keyCode);
-        }
-    }
-    // Key state is read only when a letter could matter, and never without the access.
-    std::unordered_set<std::uint16_t> held;
-    if (!codes.empty() && keys_.canReadHeldKeys()) {
-        held = keys_.keysDown(codes);
-    }
-
-    std::unordered_set<std::string> ignored(ignoredList.begin(), ignoredList.end());
-    auto chosen =
-        ActionMatcher::match(store_.actions(), *modifier, held, store_.enabled(), front, ignored);
-    if (chosen && chosen->appID) {
-        ApplicationOpener::open(workspace_, log_, *chosen->appID);
+    const ShakeDecision decision =
+        decideShake(store_.enabled(), frontAppID, store_.ignoredAppIDs(), store_.actions(),
+                    *modifier, [this](const std::vector<std::uint16_t>& codes) {
+                        // Never read without the access.
+                        return keys_.canReadHeldKeys() ? keys_.keysDown(codes)
+                                                       : std::unordered_set<std::uint16_t>{};
+                    });
+    if (decision.action && decision.action->appID) {
+        ApplicationOpener::open(workspace_, log_, *decision.action->appID);
     }
 }
 

@@ -6,6 +6,8 @@
 #include "store/AppStore.hpp"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace kvip {
 
@@ -13,7 +15,9 @@ namespace kvip {
 class ActionRunner {
 public:
     ActionRunner(AppStore& store, Workspace& workspace, KeyState& keys, SystemLog& log);
-    void handleShake(std::uint64_t modifierFlags);
+    // `modifierFlags` of the event that completed the shake; `frontAppID` the application in
+    // front during its gesture (GestureFront).
+    void handleShake(std::uint64_t modifierFlags, const std::optional<std::string>& frontAppID);
 
 private:
     AppStore& store_;

@@ -3,18 +3,14 @@
 #include "kvip/platform/SystemLog.hpp"
 #include "kvip/platform/Workspace.hpp"
 
-#include <functional>
-#include <optional>
 #include <string>
 
 namespace kvip::ApplicationOpener {
 
-using Completion =
-    std::function<void(std::optional<RunningApplication>, std::optional<PlatformError>)>;
-
-// Brings a running copy to the front or launches the installed one. `completion`, when given,
-// runs exactly once on the main thread (at once when the application is not installed).
+// Brings the application to the front or launches it (Workspace::open) and logs what fails.
+// `completion`, when given, runs exactly once on the main thread: at once, before open returns,
+// when the application is not installed; later with what the desktop reported otherwise.
 void open(Workspace& workspace, SystemLog& log, const std::string& appID,
-          Completion completion = {});
+          OpenCompletion completion = {});
 
 } // namespace kvip::ApplicationOpener

@@ -36,7 +36,6 @@ private:
 
     PointerMonitors& pointer_;
     std::optional<MonitorToken> global_;
-    std::optional<MonitorToken> local_;
     ShakeEngine engine_;
     // Handlers given to the platform are bound to it: they do nothing once the monitor is gone.
     Lifetime lifetime_;

@@ -1,5 +1,6 @@
 #include "settings/SettingsWindow.hpp"
 
+#include "kvip/core/CommandShortcuts.hpp"
 #include "settings/SegmentedControl.hpp"
 
 #include <QAction>
@@ -35,9 +36,9 @@ SettingsWindow::SettingsWindow(SegmentedControl* tabs) : toolbar_(new QToolBar(t
     toolbar_->addWidget(flexibleToolbarSpace());
     addToolBar(Qt::TopToolBarArea, toolbar_);
 
-    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    auto* quit = new QShortcut(QKeySequence::fromString(QLatin1String(quitShortcut)), this);
     connect(quit, &QShortcut::activated, this, [] { QCoreApplication::quit(); });
-    auto* settings = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma), this);
+    auto* settings = new QShortcut(QKeySequence::fromString(QLatin1String(settingsShortcut)), this);
     connect(settings, &QShortcut::activated, this, [this] {
         if (onShowSettings) {
             onShowSettings();

@@ -1,17 +1,16 @@
 #include "shell/AppDelegate.hpp"
 
+#include "kvip/core/ShakeDecision.hpp"
 #include "lifetime/BoundTo.hpp"
 
 #include <QThreadPool>
-#include <algorithm>
 
 namespace kvip {
 
 AppDelegate::AppDelegate(const Services& services, DefaultsDomain& defaults, QStringList arguments,
                          QObject* parent)
     : QObject(parent), services_(services), defaults_(defaults), arguments_(std::move(arguments)),
-      glow_(*services.clock, *services.pointer, *services.workspace, services.compositor,
-            services.glowOverlay),
+      glow_(*services.clock, *services.workspace, *services.glowOverlay),
       updates_(*services.workspace) {}
 
 AppDelegate::~AppDelegate() {
@@ -22,6 +21,7 @@ AppDelegate::~AppDelegate() {
     }
     runner_.reset();
     monitor_.reset();
+    front_.reset();
     status_.reset();
     settings_.reset();
     catalog_.reset();
@@ -52,6 +52,7 @@ void AppDelegate::makeComponents() {
     status_ = std::make_unique<StatusController>(*store_, *catalog_, *services_.workspace,
                                                  *services_.layout, *services_.log,
                                                  services_.trayProbe, services_.statusPanel);
+    front_ = std::make_unique<GestureFront>(*services_.workspace, *store_);
     monitor_ = std::make_unique<ShakeMonitor>(*services_.pointer);
     runner_ = std::make_unique<ActionRunner>(*store_, *services_.workspace, *services_.keys,
                                              *services_.log);
@@ -79,8 +80,9 @@ void AppDelegate::wireDetector() {
         boundTo(this, [this](std::optional<Point> position, std::int64_t progress, bool completed) {
             handleProgress(position, progress, completed);
         });
-    monitor_->onShake =
-        boundTo(this, [this](std::uint64_t modifierFlags) { runner_->handleShake(modifierFlags); });
+    monitor_->onShake = boundTo(this, [this](std::uint64_t modifierFlags) {
+        runner_->handleShake(modifierFlags, front_->appID());
+    });
 }
 
 void AppDelegate::wireStoreAndCatalog() {
@@ -153,24 +155,15 @@ SettingsController& AppDelegate::makeSettings() {
     return *settings_;
 }
 
-bool AppDelegate::frontApplicationIgnored() const {
-    const std::vector<std::string>& ignored = store_->ignoredAppIDs();
-    if (ignored.empty()) {
-        return false;
-    }
-    // Asked with the ignore list, so a window that could belong to one of its entries counts
-    // as that entry even where another desktop entry claims it too.
-    const std::optional<std::string> front = services_.workspace->frontmostAppID(ignored);
-    return front && std::find(ignored.begin(), ignored.end(), *front) != ignored.end();
-}
-
 void AppDelegate::handleProgress(std::optional<Point> position, std::int64_t progress,
                                  bool completed) {
+    front_->follow(position, progress, completed);
     if (!position) {
         glow_.hide();
         return;
     }
-    if (store_->glowEnabled() && store_->enabled() && !frontApplicationIgnored()) {
+    if (store_->glowEnabled() &&
+        !shakeRefusal(store_->enabled(), front_->appID(), store_->ignoredAppIDs())) {
         if (completed) {
             glow_.hide();
         } else if (progress >= 1) {

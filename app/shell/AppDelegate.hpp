@@ -4,6 +4,7 @@
 #include "glow/CursorGlow.hpp"
 #include "kvip/platform/Services.hpp"
 #include "pipeline/ActionRunner.hpp"
+#include "pipeline/GestureFront.hpp"
 #include "pipeline/ShakeMonitor.hpp"
 #include "settings/SettingsController.hpp"
 #include "status/StatusController.hpp"
@@ -61,7 +62,6 @@ private:
     void applySettings();
     SettingsController& makeSettings();
     void handleProgress(std::optional<Point> position, std::int64_t progress, bool completed);
-    bool frontApplicationIgnored() const;
 
     Services services_;
     DefaultsDomain& defaults_;
@@ -74,6 +74,7 @@ private:
     std::unique_ptr<AppCatalog> catalog_;
     std::unique_ptr<SettingsController> settings_;
     std::unique_ptr<StatusController> status_;
+    std::unique_ptr<GestureFront> front_;
     std::unique_ptr<ShakeMonitor> monitor_;
     std::unique_ptr<ActionRunner> runner_;
     std::vector<ObserverToken> workspaceObservers_;

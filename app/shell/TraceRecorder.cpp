@@ -40,14 +40,12 @@ std::string_view TraceRecorder::eventName(PointerEventType type, std::uint64_t p
 }
 
 void TraceRecorder::record(const PointerEvent& event) {
-    const Point position = event.window ? event.window->convertPointToScreen(event.locationInWindow)
-                                        : event.locationInWindow;
-    const std::string_view name = eventName(event.type, pointer_.pressedMouseButtons());
+    const std::string_view name = eventName(event.type, event.pressedMouseButtons);
     // Microseconds and hundredths of a point: finer than any source of these events.
     out_.setRealNumberPrecision(6);
     out_ << event.timestamp << ',';
     out_.setRealNumberPrecision(2);
-    out_ << position.x << ',' << position.y << ','
+    out_ << event.location.x << ',' << event.location.y << ','
          << QLatin1String(name.data(), qsizetype(name.size())) << '\n';
     ++recorded_;
 }

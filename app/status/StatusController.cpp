@@ -2,7 +2,6 @@
 
 #include "lifetime/BoundTo.hpp"
 #include "status/StatusIcon.hpp"
-#include "status/StatusMenus.hpp"
 #include "status/StatusPanelMenu.hpp"
 #include "status/TrayHost.hpp"
 
@@ -27,9 +26,8 @@ StatusController::StatusController(AppStore& store, AppCatalog& catalog, Workspa
                                    const SystemTrayProbe* trayProbe, StatusPanel* panel,
                                    QObject* parent)
     : QObject(parent), store_(store), catalog_(catalog), workspace_(workspace), layout_(layout),
-      panel_(panel), contextMenu_(std::make_unique<QMenu>()),
-      popupMenu_(std::make_unique<QMenu>()) {
-    for (QMenu* menu : {contextMenu_.get(), popupMenu_.get()}) {
+      panel_(panel), plainMenu_(chooser()), popupMenu_(chooser()) {
+    for (QMenu* menu : {contextMenu(), popupMenu()}) {
         menu->setTitle(itemName);
         menu->setAccessibleName(itemName);
         connect(menu, &QMenu::aboutToShow, this, &StatusController::menuOpened);
@@ -38,9 +36,11 @@ StatusController::StatusController(AppStore& store, AppCatalog& catalog, Workspa
     qApp->installEventFilter(this);
 
     if (panel_) {
-        panel_->onActivated = boundTo(this, [this](const std::string& id) {
-            if (shown_)
-                activatePanelRow(id, *shown_, commands());
+        panel_->onActivated = boundTo(this, [this](const std::string& name) {
+            if (!shown_)
+                return;
+            if (const std::optional<StatusRow> row = panelRowNamed(shown_->menu, name))
+                choose(*row);
         });
     } else {
         host_ = new TrayHost(&log, trayProbe, trayGracePeriod, this);
@@ -84,41 +84,57 @@ void StatusController::rebuildMenus() {
     if (model == shown_) {
         return;
     }
-    if (shown_ && shown_->sameLines(model)) {
-        refillRows(*contextMenu_, *popupMenu_, *shown_, model);
+    if (shown_ && shown_->menu.sameHeadAndTail(model.menu)) {
+        const ChangedActions change = changedActions(shown_->menu, model.menu);
+        plainMenu_.refillActions(*shown_, model, change);
+        popupMenu_.refillActions(*shown_, model, change);
     } else {
-        const StatusMenuCommands actions = commands();
-        fillPlainMenu(*contextMenu_, model, actions);
-        fillPopupMenu(*popupMenu_, model, actions);
+        plainMenu_.fill(model);
+        popupMenu_.fill(model);
     }
     if (panel_)
-        panel_->setMenu(panelMenuRows(model));
+        panel_->setMenu(panelMenuRows(model.menu));
     shown_ = std::move(model);
 }
 
-StatusMenuCommands StatusController::commands() {
-    StatusMenuCommands commands;
-    commands.setEnabled = boundTo(this, [this](bool on) { store_.setEnabled(on); });
-    commands.openSettings = boundTo(this, [this] {
+TrayMenu::Choose StatusController::chooser() {
+    return boundTo(this, [this](const StatusRow& row) { choose(row); });
+}
+
+void StatusController::choose(const StatusRow& row) {
+    if (!row.enabled)
+        return;
+    switch (row.id) {
+    case StatusRow::ID::enabledSwitch:
+        store_.setEnabled(!row.checked);
+        break;
+    case StatusRow::ID::settings:
         if (showSettings)
             showSettings();
-    });
-    commands.checkUpdates = boundTo(this, [this] {
+        break;
+    case StatusRow::ID::updates:
         if (checkUpdates)
             checkUpdates();
-    });
-    commands.quit = [] { QCoreApplication::quit(); };
-    return commands;
+        break;
+    case StatusRow::ID::quit:
+        QCoreApplication::quit();
+        break;
+    case StatusRow::ID::title:
+    case StatusRow::ID::state:
+    case StatusRow::ID::separator:
+    case StatusRow::ID::action:
+        break; // read-only
+    }
 }
 
 void StatusController::makeTrayIcon() {
     tray_ = new QSystemTrayIcon(icon_, this);
     tray_->setToolTip(toolTip_);
-    tray_->setContextMenu(contextMenu_.get());
+    tray_->setContextMenu(contextMenu());
     connect(tray_, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 if (reason == QSystemTrayIcon::Trigger)
-                    popupMenu_->popup(QCursor::pos());
+                    popupMenu()->popup(QCursor::pos());
             });
     tray_->show();
 }

@@ -6,13 +6,14 @@
 #include "kvip/platform/SystemLog.hpp"
 #include "kvip/platform/SystemTrayProbe.hpp"
 #include "kvip/platform/Workspace.hpp"
-#include "status/StatusMenus.hpp"
+#include "status/PlainTrayMenu.hpp"
+#include "status/PopupTrayMenu.hpp"
+#include "status/StatusMenuModel.hpp"
 #include "store/AppStore.hpp"
 
 #include <QIcon>
 #include <QObject>
 #include <functional>
-#include <memory>
 #include <optional>
 
 class QMenu;
@@ -22,9 +23,10 @@ namespace kvip {
 
 class TrayHost;
 
-// The tray item (the status item of the original menu bar): icon with its star, tooltip and
-// menu, shown through the desktop's system tray, or where the desktop draws the status item
-// itself (the GNOME Shell panel), the same icon and menu there instead.
+// The tray item: icon with its star, tooltip and menu, shown through the desktop's system tray,
+// or where the desktop draws the status item itself (the GNOME Shell panel), the same icon and
+// menu there instead. Its menus are drawn from one list of rows, and a row chosen in any of them
+// is run here.
 class StatusController : public QObject {
     Q_OBJECT
 public:
@@ -45,8 +47,8 @@ public:
     QIcon icon() const { return icon_; }
     QString toolTip() const { return toolTip_; }
     // The right-click menu of plain actions, and the popup with the rich rows (left click).
-    QMenu* contextMenu() const { return contextMenu_.get(); }
-    QMenu* popupMenu() const { return popupMenu_.get(); }
+    QMenu* contextMenu() const { return &plainMenu_.menu(); }
+    QMenu* popupMenu() const { return &popupMenu_.menu(); }
     bool tracking() const { return tracking_; }
     // None until a tray host is ready.
     QSystemTrayIcon* trayIcon() const { return tray_; }
@@ -58,7 +60,9 @@ private:
     void makeTrayIcon();
     void redrawIcon();
     void rebuildMenus();
-    StatusMenuCommands commands();
+    // Runs the command of a row chosen in any of the menus.
+    void choose(const StatusRow& row);
+    TrayMenu::Choose chooser(); // choose(), for as long as the controller lives
     void menuOpened();
     void menuClosed();
 
@@ -67,8 +71,8 @@ private:
     Workspace& workspace_;
     KeyboardLayout& layout_;
     StatusPanel* panel_;
-    std::unique_ptr<QMenu> contextMenu_;
-    std::unique_ptr<QMenu> popupMenu_;
+    PlainTrayMenu plainMenu_;
+    PopupTrayMenu popupMenu_;
     TrayHost* host_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
     QIcon icon_;

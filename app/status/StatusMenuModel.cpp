@@ -1,50 +1,50 @@
 #include "status/StatusMenuModel.hpp"
 
 #include "controls/DashedAppIcon.hpp"
-#include "controls/Label.hpp"
 #include "pipeline/Keyboard.hpp"
 
 #include <unordered_map>
 
 namespace kvip {
 
-QString StatusMenuModel::stateText() const {
-    return enabled ? QStringLiteral("Aktiv · lytter efter shake") : QStringLiteral("Slået fra");
-}
+namespace {
 
-QString StatusMenuModel::updateText() const {
-    return checkingUpdates ? QStringLiteral("Søger efter opdateringer…")
-                           : QStringLiteral("Søg efter opdateringer…");
-}
+// How an action's application is shown.
+struct ShownApp {
+    std::string name;
+    std::string iconFile;
+    QIcon icon;
+};
+
+} // namespace
 
 StatusMenuModel StatusMenuModel::make(const AppStore& store, const AppCatalog& catalog,
                                       Workspace& workspace, KeyboardLayout& layout,
                                       bool checkingUpdates) {
     StatusMenuModel model;
-    model.enabled = store.enabled();
-    model.checkingUpdates = checkingUpdates;
+    model.menu.enabled = store.enabled();
+    model.menu.checkingUpdates = checkingUpdates;
     const QIcon dashed = dashedAppIcon();
+    const ShownApp none{"Ingen", {}, dashed};
     // Many actions may share an application: each is looked up, and its icon made, once.
-    std::unordered_map<std::string, Row> byApplication;
-    model.rows.reserve(store.actions().size());
+    std::unordered_map<std::string, ShownApp> byApplication;
+    model.menu.actions.reserve(store.actions().size());
+    model.icons.reserve(store.actions().size());
     for (const ShakeAction& action : store.actions()) {
-        Row row{{}, QStringLiteral("Ingen"), dashed, {}};
+        const ShownApp* shown = &none;
         if (action.appID) {
             auto [known, added] = byApplication.try_emplace(*action.appID);
             if (added) {
-                known->second = row;
-                if (const auto app = catalog.app(*action.appID)) {
-                    known->second.appName = QString::fromStdString(app->name);
-                    known->second.icon = workspace.iconForFile(app->url);
-                    known->second.iconFile = app->url;
-                } else {
-                    known->second.appName = QStringLiteral("Ikke installeret");
-                }
+                if (const auto app = catalog.app(*action.appID))
+                    known->second = {app->name, app->url, workspace.iconForFile(app->url)};
+                else
+                    known->second = {"Ikke installeret", {}, dashed};
             }
-            row = known->second;
+            shown = &known->second;
         }
-        row.keyLabel = QString::fromStdString(Keyboard::label(layout, action));
-        model.rows.push_back(std::move(row));
+        model.menu.actions.push_back(
+            {Keyboard::label(layout, action), shown->name, shown->iconFile});
+        model.icons.push_back(shown->icon);
     }
     return model;
 }

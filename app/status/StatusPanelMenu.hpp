@@ -1,20 +1,20 @@
 #pragma once
 
+#include "kvip/core/StatusMenu.hpp"
 #include "kvip/platform/StatusPanel.hpp"
-#include "status/StatusMenus.hpp"
 
-#include <string>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace kvip {
 
-// The third rendering of the tray menu: rows for a panel the desktop draws itself (GNOME
-// Shell), with the same header, switch, action rows and commands as the plain menu. The
-// action rows are read-only and dimmed while the detector is off.
-std::vector<StatusPanelRow> panelMenuRows(const StatusMenuModel& model);
+// The third rendering of the status menu: rows for a panel the desktop draws itself (GNOME
+// Shell). The panel names the rows that can be chosen by their IDs ("enabled", "settings",
+// "updates", "quit"; an action row "action:" and its place), and reports a choice by that name.
+std::vector<StatusPanelRow> panelMenuRows(const StatusMenu& menu);
 
-// Runs the command behind a chosen row's id; ids of read-only rows do nothing.
-void activatePanelRow(const std::string& id, const StatusMenuModel& model,
-                      const StatusMenuCommands& commands);
+// The row of `menu` that the panel reports as `name`; none for read-only rows and unknown names.
+std::optional<StatusRow> panelRowNamed(const StatusMenu& menu, std::string_view name);
 
 } // namespace kvip

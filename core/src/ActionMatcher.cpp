@@ -6,14 +6,7 @@ namespace kvip::ActionMatcher {
 
 std::optional<ShakeAction> match(const std::vector<ShakeAction>& actions,
                                  ShakeAction::Modifier modifier,
-                                 const std::unordered_set<std::uint16_t>& heldKeys, bool enabled,
-                                 const std::optional<std::string>& frontAppID,
-                                 const std::unordered_set<std::string>& ignored) {
-    if (!enabled)
-        return std::nullopt;
-    if (frontAppID && ignored.contains(*frontAppID))
-        return std::nullopt;
-
+                                 const std::unordered_set<std::uint16_t>& heldKeys) {
     const auto isCandidate = [&](const ShakeAction& a) { return a.modifier == modifier; };
     // A held letter wins over a plain action wherever the two stand in the list.
     const auto letterHeld = std::find_if(actions.begin(), actions.end(), [&](const auto& a) {

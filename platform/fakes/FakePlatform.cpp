@@ -30,16 +30,6 @@ FakeWorkspace::frontmostAppID(const std::vector<std::string>& preferred) {
     return front;
 }
 
-std::vector<RunningApplication> FakeWorkspace::runningApplications(const std::string& appID) {
-    std::vector<RunningApplication> copies;
-    for (const auto& app : running) {
-        if (app.appID == appID) {
-            copies.push_back(app);
-        }
-    }
-    return copies;
-}
-
 std::optional<std::string> FakeWorkspace::urlForApplication(const std::string& appID) {
     ++locationQueries;
     if (auto it = locations.find(appID); it != locations.end()) {
@@ -48,10 +38,12 @@ std::optional<std::string> FakeWorkspace::urlForApplication(const std::string& a
     return std::nullopt;
 }
 
-void FakeWorkspace::openApplication(const std::string& location,
-                                    const OpenConfiguration& configuration,
-                                    OpenCompletion completion) {
-    openRequests.push_back(OpenRequest{location, configuration, std::move(completion)});
+bool FakeWorkspace::open(const std::string& appID, OpenCompletion completion) {
+    if (!locations.contains(appID)) {
+        return false;
+    }
+    openRequests.push_back(OpenRequest{appID, std::move(completion)});
+    return true;
 }
 
 QIcon FakeWorkspace::iconForFile(const std::string& path) {
@@ -109,8 +101,17 @@ void FakeWorkspace::applicationsChanged() {
     notifyEach(applicationObservers);
 }
 
+ObserverToken FakeWorkspace::observeFrontApplicationChanges(std::function<void()> handler) {
+    return addObserver(frontObservers, std::move(handler));
+}
+
+void FakeWorkspace::bringToFront(std::optional<std::string> id) {
+    front = std::move(id);
+    notifyEach(frontObservers);
+}
+
 std::optional<MonitorToken> FakePointerMonitors::addGlobalMonitor(std::uint64_t mask,
-                                                                  GlobalHandler handler) {
+                                                                  Handler handler) {
     if (refuseGlobal) {
         return std::nullopt;
     }
@@ -120,18 +121,9 @@ std::optional<MonitorToken> FakePointerMonitors::addGlobalMonitor(std::uint64_t 
     return MonitorToken{id};
 }
 
-std::optional<MonitorToken> FakePointerMonitors::addLocalMonitor(std::uint64_t mask,
-                                                                 LocalHandler handler) {
-    ++installs;
-    auto id = nextToken_++;
-    locals.emplace(id, std::make_pair(mask, std::move(handler)));
-    return MonitorToken{id};
-}
-
 void FakePointerMonitors::removeMonitor(MonitorToken token) {
     ++removals;
     globals.erase(token.id);
-    locals.erase(token.id);
 }
 
 void FakePointerMonitors::postGlobal(const PointerEvent& event) {
@@ -141,17 +133,6 @@ void FakePointerMonitors::postGlobal(const PointerEvent& event) {
             entry.second(event);
         }
     }
-}
-
-std::optional<PointerEvent> FakePointerMonitors::postLocal(const PointerEvent& event) {
-    std::optional<PointerEvent> passed;
-    auto handlers = locals;
-    for (auto& [id, entry] : handlers) {
-        if (entry.first & eventMaskBit(event.type)) {
-            passed = entry.second(event);
-        }
-    }
-    return passed;
 }
 
 bool FakeKeyState::canReadHeldKeys() const {

@@ -235,7 +235,7 @@ TEST_F(AppCatalogTest, AppFallsBackToTheWorkspaceWithoutAddingTheEntry) {
     EXPECT_EQ(catalog->app("org.example.Unknown"), std::nullopt);
 }
 
-TEST_F(AppCatalogTest, SelectableAppsMergeTheRunningRegularApplications) {
+TEST_F(AppCatalogTest, SelectableAppsMergeTheRunningApplications) {
     workspace.installed = {
         {"org.example.Edit", "Edit", "/apps/org.example.Edit.desktop"},
         {"org.example.Term", "Terminal", "/apps/org.example.Term.desktop"},
@@ -244,16 +244,11 @@ TEST_F(AppCatalogTest, SelectableAppsMergeTheRunningRegularApplications) {
     const auto listed = catalog->apps();
     workspace.running = {
         // Replaces the catalogue's entry for the same ID.
-        {"org.example.Term", "/opt/term/org.example.Term.desktop", ActivationPolicy::regular,
-         "Konsol"},
+        {"org.example.Term", "/opt/term/org.example.Term.desktop", "Konsol"},
         // Not in the catalogue, no localized name: the file's base name.
-        {"org.example.Game", "/opt/game/org.example.Game.desktop", ActivationPolicy::regular,
-         std::nullopt},
-        {"org.example.Tray", "/apps/org.example.Tray.desktop", ActivationPolicy::accessory, "Tray"},
-        {"org.example.Daemon", "/apps/org.example.Daemon.desktop", ActivationPolicy::prohibited,
-         "Daemon"},
-        {std::nullopt, "/apps/anonymous.desktop", ActivationPolicy::regular, "Anonymous"},
-        {"org.example.Nowhere", std::nullopt, ActivationPolicy::regular, "Nowhere"},
+        {"org.example.Game", "/opt/game/org.example.Game.desktop", std::nullopt},
+        {std::nullopt, "/apps/anonymous.desktop", "Anonymous"},
+        {"org.example.Nowhere", std::nullopt, "Nowhere"},
     };
     EXPECT_EQ(catalog->selectableApps(),
               (std::vector<InstalledApp>{

@@ -1,5 +1,7 @@
 #include "kvip/core/ActionMatcher.hpp"
 
+#include "kvip/core/ShakeDecision.hpp"
+
 #include <gtest/gtest.h>
 
 namespace kvip {
@@ -14,6 +16,9 @@ const ShakeAction optionNoApp{Modifier::option};
 const ShakeAction optionMForB{Modifier::option, 46, "B"};
 const ShakeAction optionKForD{Modifier::option, 40, "D"};
 const ShakeAction commandForB{Modifier::command, std::nullopt, "B"};
+const ShakeAction commandKForF{Modifier::command, 40, "F"};
+const ShakeAction optionMForG{Modifier::option, 46, "G"};
+const std::vector<std::string> ignored = {"com.example.Game", "com.example.Editor"};
 
 struct MatchCase {
     const char* name;
@@ -21,34 +26,19 @@ struct MatchCase {
     Modifier held;
     std::unordered_set<std::uint16_t> heldKeys;
     std::optional<ShakeAction> expected;
-    bool enabled = true;
-    std::optional<std::string> front = std::nullopt;
 };
 
 class MatchTest : public testing::TestWithParam<MatchCase> {};
 
 TEST_P(MatchTest, ChoosesTheAction) {
     const auto& c = GetParam();
-    const std::unordered_set<std::string> ignored = {"com.example.Game", "com.example.Editor"};
-    EXPECT_EQ(ActionMatcher::match(c.actions, c.held, c.heldKeys, c.enabled, c.front, ignored),
-              c.expected);
+    EXPECT_EQ(ActionMatcher::match(c.actions, c.held, c.heldKeys), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Orderings, MatchTest,
     testing::Values(
         MatchCase{"emptyList", {}, Modifier::none, {}, std::nullopt},
-        MatchCase{"disabled", {noneForC}, Modifier::none, {}, std::nullopt, false},
-        MatchCase{
-            "frontIgnored", {noneForC}, Modifier::none, {}, std::nullopt, true, "com.example.Game"},
-        MatchCase{"ignoreIsCaseSensitive",
-                  {noneForC},
-                  Modifier::none,
-                  {},
-                  noneForC,
-                  true,
-                  "com.example.game"},
-        MatchCase{"frontNotIgnored", {noneForC}, Modifier::none, {}, noneForC, true, "x.y"},
         MatchCase{"letterHeld", {optionMForA, optionForB}, Modifier::option, {46}, optionMForA},
         MatchCase{"noLetterHeld", {optionMForA, optionForB}, Modifier::option, {}, optionForB},
         MatchCase{
@@ -139,6 +129,82 @@ INSTANTIATE_TEST_SUITE_P(
                     DuplicateCase{"earlierSeparated", {optionForB, noneForC, optionNoApp}, 2, true},
                     DuplicateCase{"otherLetter", {optionMForA, optionKForD}, 1, false}),
     [](const auto& info) { return info.param.name; });
+
+// Whether shakes count at all, and the whole decision of a completed shake.
+struct RefusalCase {
+    const char* name;
+    bool enabled;
+    std::optional<std::string> front;
+    std::optional<ShakeOutcome> refusal;
+};
+
+class ShakeRefusal : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(ShakeRefusal, DetectionOffOrAnIgnoredAppInFront) {
+    const RefusalCase& c = GetParam();
+    EXPECT_EQ(shakeRefusal(c.enabled, c.front, ignored), c.refusal);
+    // The shake's own decision begins with the same answer, and then asks for no letters.
+    int asked = 0;
+    const ShakeDecision decision =
+        decideShake(c.enabled, c.front, ignored, {optionMForA, noneForC}, Modifier::option,
+                    [&](const std::vector<std::uint16_t>&) {
+                        ++asked;
+                        return std::unordered_set<std::uint16_t>{46};
+                    });
+    if (c.refusal) {
+        EXPECT_EQ(decision, (ShakeDecision{*c.refusal, std::nullopt}));
+        EXPECT_EQ(asked, 0);
+    } else {
+        EXPECT_EQ(decision, (ShakeDecision{ShakeOutcome::action, optionMForA}));
+        EXPECT_EQ(asked, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Situations, ShakeRefusal,
+    testing::Values(RefusalCase{"enabledNothingInFront", true, std::nullopt, std::nullopt},
+                    RefusalCase{"disabled", false, std::nullopt, ShakeOutcome::disabled},
+                    RefusalCase{"disabledWinsOverIgnored", false, "com.example.Game",
+                                ShakeOutcome::disabled},
+                    RefusalCase{"frontIgnored", true, "com.example.Editor", ShakeOutcome::ignored},
+                    RefusalCase{"ignoreIsCaseSensitive", true, "com.example.game", std::nullopt},
+                    RefusalCase{"equalityNotPrefix", true, "com.example.Game.Viewer", std::nullopt},
+                    RefusalCase{"frontNotIgnored", true, "x.y", std::nullopt}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(ShakeRefusal, WithAnEmptyIgnoreListNothingIsIgnored) {
+    EXPECT_EQ(shakeRefusal(true, "com.example.Game", {}), std::nullopt);
+}
+
+// Letters are asked for once, with the codes of the modifier's letter actions in list order.
+TEST(DecideShake, AsksForTheModifiersLettersOnceInListOrder) {
+    std::vector<std::vector<std::uint16_t>> asked;
+    const auto held = [&](const std::vector<std::uint16_t>& codes) {
+        asked.push_back(codes);
+        return std::unordered_set<std::uint16_t>{46};
+    };
+    const std::vector<ShakeAction> actions = {optionForB, commandKForF, optionMForA, optionMForG};
+    EXPECT_EQ(decideShake(true, std::nullopt, ignored, actions, Modifier::option, held),
+              (ShakeDecision{ShakeOutcome::action, optionMForA}));
+    EXPECT_EQ(asked, (std::vector<std::vector<std::uint16_t>>{{46, 46}}));
+
+    asked.clear();
+    EXPECT_EQ(decideShake(true, std::nullopt, ignored, actions, Modifier::none, held),
+              (ShakeDecision{ShakeOutcome::noAction, std::nullopt}));
+    EXPECT_TRUE(asked.empty()) << "no letter action of that modifier: nothing to ask";
+}
+
+TEST(DecideShake, NoLettersHeldChoosesThePlainActionOrNothing) {
+    const auto none = [](const std::vector<std::uint16_t>&) {
+        return std::unordered_set<std::uint16_t>{};
+    };
+    EXPECT_EQ(decideShake(true, "x.y", ignored, {optionMForA, optionForB}, Modifier::option, none),
+              (ShakeDecision{ShakeOutcome::action, optionForB}));
+    EXPECT_EQ(decideShake(true, "x.y", ignored, {optionMForA}, Modifier::option, none),
+              (ShakeDecision{ShakeOutcome::noAction, std::nullopt}));
+    EXPECT_EQ(decideShake(true, "x.y", ignored, {}, Modifier::option, none),
+              (ShakeDecision{ShakeOutcome::noAction, std::nullopt}));
+}
 
 } // namespace
 } // namespace kvip

@@ -1,3 +1,6 @@
+// When the glow shows: pulses, previews and their deadlines, on a fake overlay that stands for
+// wherever the desktop draws it.
+
 #include "glow/CursorGlow.hpp"
 
 #include "kvip/fakes/FakePlatform.hpp"
@@ -6,7 +9,6 @@
 
 #include <QTest>
 #include <QTimer>
-#include <QWidget>
 #include <gtest/gtest.h>
 
 using namespace kvip;
@@ -17,10 +19,10 @@ namespace {
 class CursorGlowTest : public ::testing::Test {
 protected:
     fakes::FakePlatform platform;
-    CursorGlow glow{platform.clock, platform.pointer, platform.workspace, &platform.compositor};
+    fakes::FakeGlowOverlay& overlay = platform.glow;
+    CursorGlow glow{platform.clock, platform.workspace, overlay};
 
     int timers() const { return static_cast<int>(glow.findChildren<QTimer*>().size()); }
-    QColor haloCentre() const { return glow.window()->grab().toImage().pixelColor(32, 32); }
 };
 
 } // namespace
@@ -28,54 +30,66 @@ protected:
 TEST_F(CursorGlowTest, HideBeforeAnyShowOnlyClearsPreviewing) {
     glow.hide();
     glow.hide();
-    EXPECT_EQ(glow.window(), nullptr);
     EXPECT_FALSE(glow.showing());
     EXPECT_FALSE(glow.previewing());
     EXPECT_EQ(timers(), 0);
+    EXPECT_EQ(overlay.hides, 0);
+    EXPECT_TRUE(overlay.shows.empty());
 }
 
-TEST_F(CursorGlowTest, ColourBeforeTheFirstShowMakesNoWindowAndIsUsedByIt) {
+TEST_F(CursorGlowTest, ColourGoesToTheOverlayBeforeAndWhileItShows) {
+    EXPECT_EQ(overlay.color, QColor(0xFF, 0x7A, 0x1A)) << "the setting's default to begin with";
     glow.setColor(QColor(0, 0, 255));
-    EXPECT_EQ(glow.window(), nullptr);
+    EXPECT_EQ(overlay.color, QColor(0, 0, 255));
+    EXPECT_TRUE(overlay.shows.empty()) << "a colour alone shows nothing";
     glow.pulse();
-    ASSERT_NE(glow.window(), nullptr);
-    const QColor centre = haloCentre();
-    EXPECT_GT(centre.blue(), centre.red());
-    EXPECT_GT(centre.blue(), centre.green());
+    glow.setColor(QColor(0, 255, 0));
+    EXPECT_EQ(overlay.color, QColor(0, 255, 0));
+    EXPECT_EQ(overlay.shows.size(), 1u) << "recoloured in place";
+    const int colours = overlay.colors;
+    glow.setColor(QColor(0, 255, 0)); // every settings change applies the colour again
+    EXPECT_EQ(overlay.colors, colours);
 }
 
-TEST_F(CursorGlowTest, PulseShowsOnThePointerUntilShortlyAfterTheLastPulse) {
-    platform.pointer.location = {300, 200};
+TEST_F(CursorGlowTest, PulseShowsUntilShortlyAfterTheLastPulse) {
     glow.pulse();
     EXPECT_TRUE(glow.showing());
     EXPECT_FALSE(glow.previewing());
     EXPECT_DOUBLE_EQ(glow.deadline(), 1000.12);
-    ASSERT_NE(glow.window(), nullptr);
-    EXPECT_TRUE(glow.window()->isVisible());
-    // The halo's centre is 5 right of and 6 below the hot spot.
-    EXPECT_EQ(glow.window()->pos(), QPoint(273, 174));
-    EXPECT_EQ(glow.window()->size(), QSize(64, 64));
+    EXPECT_EQ(overlay.shows, std::vector<bool>{true});
     EXPECT_EQ(timers(), 1);
 
-    platform.pointer.location = {500, 100};
-    EXPECT_TRUE(waitUntil([&] { return glow.window()->pos() == QPoint(473, 74); }));
-
-    QWidget* const window = glow.window();
     for (int i = 0; i < 5; ++i) {
         platform.clock.seconds += 0.1;
         glow.pulse();
         EXPECT_EQ(timers(), 1);
-        EXPECT_EQ(glow.window(), window);
     }
+    EXPECT_EQ(overlay.shows.size(), 1u) << "pulses only move the deadline";
     EXPECT_DOUBLE_EQ(glow.deadline(), 1000.62);
     QTest::qWait(50);
     EXPECT_TRUE(glow.showing()); // the clock has not passed the deadline
 
-    platform.clock.seconds = glow.deadline(); // hides at the first tick at or after it
+    platform.clock.seconds = glow.deadline(); // hides once the deadline has come
     EXPECT_TRUE(waitUntil([&] { return !glow.showing(); }));
-    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(overlay.hides, 1);
+    EXPECT_FALSE(overlay.shown);
     EXPECT_EQ(timers(), 0);
-    EXPECT_EQ(glow.window(), window); // kept for the next showing
+
+    glow.pulse(); // the next showing
+    EXPECT_EQ(overlay.shows.size(), 2u);
+}
+
+TEST_F(CursorGlowTest, ADeadlineMovedOnWhileWaitingIsWaitedFor) {
+    glow.pulse();
+    QTest::qWait(200); // past the first deadline's time, but not the clock's
+    EXPECT_TRUE(glow.showing());
+    platform.clock.seconds += 0.5;
+    glow.pulse();
+    platform.clock.seconds += 0.1;
+    QTest::qWait(200);
+    EXPECT_TRUE(glow.showing()) << "0.1 s of the clock have passed, the deadline is 0.12 s off";
+    platform.clock.seconds += 0.05;
+    EXPECT_TRUE(waitUntil([&] { return !glow.showing(); }));
 }
 
 TEST_F(CursorGlowTest, PreviewLastsTwoSecondsAndAPulseCutsItShort) {
@@ -91,7 +105,7 @@ TEST_F(CursorGlowTest, PreviewLastsTwoSecondsAndAPulseCutsItShort) {
     glow.hide();
     EXPECT_FALSE(glow.previewing());
     EXPECT_FALSE(glow.showing());
-    EXPECT_FALSE(glow.window()->isVisible());
+    EXPECT_FALSE(overlay.shown);
 }
 
 TEST_F(CursorGlowTest, BreathesUnlessReducedMotionWasAskedForWhenTheShowingBegan) {
@@ -102,39 +116,17 @@ TEST_F(CursorGlowTest, BreathesUnlessReducedMotionWasAskedForWhenTheShowingBegan
     EXPECT_TRUE(glow.breathing());
     glow.hide();
     EXPECT_FALSE(glow.breathing());
-    glow.pulse();
-    EXPECT_FALSE(glow.breathing());
-}
-
-TEST_F(CursorGlowTest, RecoloursAtOnceWhileShowing) {
     glow.preview();
-    glow.setColor(QColor(0, 200, 0));
-    const QColor centre = haloCentre();
-    EXPECT_GT(centre.green(), centre.red());
-    EXPECT_GT(centre.green(), centre.blue());
+    EXPECT_FALSE(glow.breathing());
+    EXPECT_EQ(overlay.shows, (std::vector<bool>{true, false}));
 }
 
-TEST_F(CursorGlowTest, WindowNeverTakesFocusOrInput) {
-    glow.pulse();
-    const Qt::WindowFlags flags = glow.window()->windowFlags();
-    EXPECT_TRUE(flags & Qt::X11BypassWindowManagerHint);
-    EXPECT_TRUE(flags & Qt::WindowTransparentForInput);
-    EXPECT_TRUE(flags & Qt::WindowDoesNotAcceptFocus);
-    EXPECT_TRUE(flags & Qt::WindowStaysOnTopHint);
-    EXPECT_EQ(glow.window()->windowTitle(), "Kvip AI markør-glow");
-    EXPECT_FALSE(glow.window()->isActiveWindow());
-}
-
-TEST_F(CursorGlowTest, WithoutACompositorTheWindowIsCutToTheHalo) {
-    platform.compositor.active = false;
-    glow.pulse();
-    EXPECT_FALSE(glow.window()->mask().isEmpty());
-    EXPECT_FALSE(glow.window()->mask().contains(QPoint(2, 2)));
-    EXPECT_TRUE(glow.window()->mask().contains(QPoint(32, 32)));
-    glow.hide();
-
-    platform.compositor.active = true; // decided again at the next showing
-    glow.pulse();
-    EXPECT_TRUE(glow.window()->mask().isEmpty());
-    EXPECT_TRUE(glow.window()->testAttribute(Qt::WA_TranslucentBackground));
+TEST(CursorGlowLifetime, AGlowThatGoesWhileShowingTakesTheHaloWithIt) {
+    fakes::FakePlatform platform;
+    {
+        CursorGlow glow(platform.clock, platform.workspace, platform.glow);
+        glow.preview();
+        EXPECT_TRUE(platform.glow.shown);
+    }
+    EXPECT_FALSE(platform.glow.shown);
 }

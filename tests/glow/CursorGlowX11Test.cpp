@@ -1,7 +1,7 @@
 // Runs inside the desktop fixture; KVIP_FIXTURE_COMPOSITOR tells whether it runs a compositor.
 
+#include "WindowGlowOverlay.hpp"
 #include "X11Tools.hpp"
-#include "glow/CursorGlow.hpp"
 #include "kvip/fakes/FakePlatform.hpp"
 #include "kvip/testsupport/QtPrinters.hpp"
 #include "kvip/testsupport/Wait.hpp"
@@ -48,12 +48,10 @@ protected:
 
 class CursorGlowX11Test : public ::testing::Test {
 protected:
-    void SetUp() override {
-        platform.pointer.location = {300, 200};
-        platform.compositor.active = fixtureHasCompositor();
-    }
-    fakes::FakePlatform platform;
-    CursorGlow glow{platform.clock, platform.pointer, platform.workspace, &platform.compositor};
+    void SetUp() override { compositor.active = fixtureHasCompositor(); }
+    fakes::FakeCompositor compositor;
+    Point pointer{300, 200};
+    WindowGlowOverlay glow{compositor, [this] { return pointer; }};
 };
 
 QColor screenPixel(QPoint at) {
@@ -66,7 +64,7 @@ QColor screenPixel(QPoint at) {
 } // namespace
 
 TEST_F(CursorGlowX11Test, IsAnOverrideRedirectWindowOnThePointer) {
-    glow.preview();
+    glow.show(true);
     QWidget& window = *glow.window();
     ASSERT_TRUE(waitForWindowInfo(window, "Map State", "IsViewable"));
     EXPECT_EQ(windowInfo(window, "Override Redirect State"), "yes");
@@ -77,7 +75,7 @@ TEST_F(CursorGlowX11Test, IsAnOverrideRedirectWindowOnThePointer) {
         runCommand("xprop", {"-id", QString::number(window.winId()), "_NET_WM_NAME"}).output;
     EXPECT_TRUE(title.contains(QStringLiteral("Kvip AI markør-glow"))) << title.toStdString();
 
-    platform.pointer.location = {640, 400};
+    pointer = {640, 400};
     EXPECT_TRUE(
         waitUntil([&] { return windowInfo(window, "Absolute upper-left X") == "613"; }, 10000));
     EXPECT_EQ(windowInfo(window, "Absolute upper-left Y"), "374");
@@ -88,8 +86,8 @@ TEST_F(CursorGlowX11Test, IsAnOverrideRedirectWindowOnThePointer) {
 
 TEST_F(CursorGlowX11Test, HasAnAlphaChannelExactlyWhenACompositorRunsAtTheShowing) {
     for (const bool composited : {true, false, true}) {
-        platform.compositor.active = composited;
-        glow.preview();
+        compositor.active = composited;
+        glow.show(true);
         ASSERT_TRUE(waitForWindowInfo(*glow.window(), "Map State", "IsViewable"));
         EXPECT_EQ(windowInfo(*glow.window(), "Depth"), composited ? "32" : "24");
         glow.hide();
@@ -108,7 +106,7 @@ TEST_F(CursorGlowX11Test, LetsClicksThroughAndNeverTakesFocus) {
         if (glow.window() && focused == glow.window()->windowHandle())
             glowFocused = true;
     });
-    glow.preview();
+    glow.show(true);
     ASSERT_TRUE(waitForWindowInfo(*glow.window(), "Map State", "IsViewable"));
 
     // Press right where the halo is drawn.
@@ -126,7 +124,7 @@ TEST_F(CursorGlowX11Test, ShowsOnlyTheHaloOverWhatLiesBelow) {
     backdrop.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&backdrop, 10000));
     glow.setColor(QColor(0, 0, 255));
-    glow.preview();
+    glow.show(true);
     ASSERT_TRUE(waitForWindowInfo(*glow.window(), "Map State", "IsViewable"));
     const QPoint origin(273, 174);
     // In the middle the halo tints the backdrop (a window not yet drawn would show it as is).

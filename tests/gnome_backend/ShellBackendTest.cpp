@@ -9,6 +9,7 @@
 #include "ShellWorkspace.hpp"
 #include "kvip/fakes/FakePlatform.hpp"
 #include "kvip/platform/ModifierFlags.hpp"
+#include "pipeline/ApplicationOpener.hpp"
 
 #include <QDir>
 #include <QImage>
@@ -68,17 +69,11 @@ protected:
     std::unique_ptr<ShellStatusPanel> panel;
 };
 
-struct Seen {
-    PointerEvent event;
-    std::uint64_t pressed = 0;
-};
-
 TEST_F(ShellBackend, SamplesBecomePointerEventsWhileAMonitorListens) {
     startAndWait();
-    std::vector<Seen> seen;
-    const auto token = pointer->addGlobalMonitor(shakeEventMask, [&](const PointerEvent& event) {
-        seen.push_back({event, pointer->pressedMouseButtons()});
-    });
+    std::vector<PointerEvent> seen;
+    const auto token = pointer->addGlobalMonitor(
+        shakeEventMask, [&](const PointerEvent& event) { seen.push_back(event); });
     ASSERT_TRUE(token);
     ASSERT_TRUE(called("StartPointerSamples"));
     EXPECT_EQ(shell.methods().first(), "Subscribe");
@@ -90,33 +85,32 @@ TEST_F(ShellBackend, SamplesBecomePointerEventsWhileAMonitorListens) {
                                   {150, 60, 1040, shellMask::super}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 5; }, patience));
     const PointerEventType moved = PointerEventType::mouseMoved;
-    EXPECT_EQ(seen[0].event.type, moved);
-    EXPECT_EQ(seen[0].event.locationInWindow, (Point{100, 50}));
-    EXPECT_DOUBLE_EQ(seen[0].event.timestamp, 1.0);
-    EXPECT_EQ(seen[0].event.window, nullptr);
-    EXPECT_EQ(seen[1].event.modifierFlags, ModifierFlag::option);
-    EXPECT_EQ(seen[2].event.type, PointerEventType::leftMouseDown);
-    EXPECT_EQ(seen[2].event.modifierFlags, ModifierFlag::option);
+    EXPECT_EQ(seen[0].type, moved);
+    EXPECT_EQ(seen[0].location, (Point{100, 50}));
+    EXPECT_DOUBLE_EQ(seen[0].timestamp, 1.0);
+    EXPECT_EQ(seen[0].pressedMouseButtons, 0u);
+    EXPECT_EQ(seen[1].modifierFlags, ModifierFlag::option);
+    EXPECT_EQ(seen[2].type, PointerEventType::leftMouseDown);
+    EXPECT_EQ(seen[2].modifierFlags, ModifierFlag::option);
+    EXPECT_EQ(seen[2].pressedMouseButtons, 1u);
     // A drag: movement while the button is held.
-    EXPECT_EQ(seen[3].event.type, moved);
-    EXPECT_EQ(seen[3].pressed, 1u);
-    EXPECT_EQ(seen[4].event.type, moved);
-    EXPECT_EQ(seen[4].pressed, 0u);
-    EXPECT_EQ(seen[4].event.modifierFlags, ModifierFlag::command);
-    EXPECT_EQ(pointer->mouseLocation(), (Point{150, 60}));
+    EXPECT_EQ(seen[3].type, moved);
+    EXPECT_EQ(seen[3].pressedMouseButtons, 1u);
+    EXPECT_EQ(seen[4].type, moved);
+    EXPECT_EQ(seen[4].pressedMouseButtons, 0u);
+    EXPECT_EQ(seen[4].modifierFlags, ModifierFlag::command);
 
-    // A local monitor never doubles the events: the shell's samples cover the program's own
-    // windows already.
-    int local = 0;
-    const auto localToken = pointer->addLocalMonitor(shakeEventMask, [&](const PointerEvent& e) {
-        ++local;
-        return e;
-    });
-    shell.sendSamples(ownName(), {{160, 60, 1050, 0}});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 6; }, patience));
-    EXPECT_EQ(local, 0);
+    // A second monitor: both see the samples, and they go on until the last one goes.
+    std::vector<Point> clicks;
+    const auto second = pointer->addGlobalMonitor(
+        eventMaskBit(PointerEventType::leftMouseDown),
+        [&](const PointerEvent& event) { clicks.push_back(event.location); });
+    shell.sendSamples(ownName(), {{160, 60, 1050, 0}, {160, 60, 1060, shellMask::button1}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 7; }, patience));
+    EXPECT_EQ(clicks, std::vector<Point>{(Point{160, 60})});
+    EXPECT_EQ(shell.methods().count("StartPointerSamples"), 1);
 
-    pointer->removeMonitor(*localToken);
+    pointer->removeMonitor(*second);
     EXPECT_FALSE(shell.methods().contains("StopPointerSamples"));
     pointer->removeMonitor(*token);
     EXPECT_TRUE(called("StopPointerSamples"));
@@ -125,8 +119,8 @@ TEST_F(ShellBackend, SamplesBecomePointerEventsWhileAMonitorListens) {
 TEST_F(ShellBackend, SignalsFromAnyoneButTheExtensionAreIgnored) {
     startAndWait();
     std::vector<Point> seen;
-    pointer->addGlobalMonitor(
-        shakeEventMask, [&](const PointerEvent& event) { seen.push_back(event.locationInWindow); });
+    pointer->addGlobalMonitor(shakeEventMask,
+                              [&](const PointerEvent& event) { seen.push_back(event.location); });
     ASSERT_TRUE(called("StartPointerSamples"));
     FakeShell impostor; // cannot own the name: the extension holds it
     impostor.sendSamples(ownName(), {{1, 1, 1, 0}});
@@ -139,7 +133,7 @@ TEST_F(ShellBackend, SignalsFromAnyoneButTheExtensionAreIgnored) {
 }
 
 TEST_F(ShellBackend, FrontAppFollowsTheShell) {
-    shell.answer("GetFrontApp", {QStringLiteral("foot.desktop")});
+    shell.answer("GetFrontApp", {QStringLiteral("foot")});
     startAndWait();
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return workspace->frontmostAppID({}).has_value(); }, patience));
@@ -148,11 +142,9 @@ TEST_F(ShellBackend, FrontAppFollowsTheShell) {
         QString sent;
         std::optional<std::string> front;
     };
-    const Case cases[] = {{"org.gtk.Demo4", "org.gtk.Demo4"},
-                          {"org.gnome.Terminal.desktop", "org.gnome.Terminal"},
-                          {"window:12", std::nullopt},
-                          {"debian-xterm", "debian-xterm"},
-                          {"", std::nullopt}};
+    // The extension sends the program's form of an ID (its own tests cover the translation).
+    const Case cases[] = {
+        {"org.gtk.Demo4", "org.gtk.Demo4"}, {"debian-xterm", "debian-xterm"}, {"", std::nullopt}};
     for (const Case& c : cases) {
         shell.sendSignal(ownName(), "FrontAppChanged", {c.sent});
         EXPECT_TRUE(
@@ -163,17 +155,13 @@ TEST_F(ShellBackend, FrontAppFollowsTheShell) {
 
 TEST_F(ShellBackend, RunningApplicationsComeFromTheShell) {
     const QList<ShellRunningApp> apps = {{QString::fromStdString(testAppID), {11, 12}},
-                                         {"window:3", {13}},
                                          {"org.example.Unknown", {14}}};
     shell.answer("GetRunningApps", {QVariant::fromValue(apps)});
     startAndWait();
-    const auto copies = workspace->runningApplications(testAppID);
-    ASSERT_EQ(copies.size(), 2u);
-    EXPECT_EQ(copies[0].appID, testAppID);
-    EXPECT_EQ(copies[0].location, testAppLocation());
-    EXPECT_FALSE(copies[0].isTerminated);
     const auto all = workspace->runningApplications();
     ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].appID, testAppID);
+    EXPECT_EQ(all[0].location, testAppLocation());
     EXPECT_EQ(all[1].appID, "org.example.Unknown");
     EXPECT_EQ(all[1].location, std::nullopt);
 }
@@ -184,7 +172,8 @@ struct Opened {
     std::optional<PlatformError> error;
 };
 
-TEST_F(ShellBackend, OpeningRaisesARunningAppElseLaunchesIt) {
+// Against the extension of the version before (no Open), which GNOME keeps until the next login.
+TEST_F(ShellBackend, OpeningRaisesARunningAppElseLaunchesItWithAnOlderExtension) {
     struct Case {
         const char* what;
         QVariantList activated;
@@ -201,6 +190,7 @@ TEST_F(ShellBackend, OpeningRaisesARunningAppElseLaunchesIt) {
          {"ActivateApp", "LaunchApp"},
          false},
     };
+    shell.answer("GetVersion", {QVariant::fromValue(1u)});
     startAndWait();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -208,11 +198,13 @@ TEST_F(ShellBackend, OpeningRaisesARunningAppElseLaunchesIt) {
         shell.answer("LaunchApp", {}, c.launchError);
         shell.clearCalls();
         Opened opened;
-        workspace->openApplication(
-            testAppLocation(), OpenConfiguration{},
-            [&](std::optional<RunningApplication> app, std::optional<PlatformError> error) {
+        // Written as in a file name, as a hand-edited settings file may have it.
+        ASSERT_TRUE(
+            workspace->open(testAppID + ".desktop", [&](std::optional<RunningApplication> app,
+                                                        std::optional<PlatformError> error) {
                 opened = {true, std::move(app), std::move(error)};
-            });
+            }));
+        EXPECT_FALSE(opened.done) << "nothing waits for the shell";
         ASSERT_TRUE(QTest::qWaitFor([&] { return opened.done; }, patience));
         EXPECT_EQ(shell.methods(), c.calls);
         for (const testing::ShellCall& call : shell.calls())
@@ -310,13 +302,78 @@ TEST_F(ShellBackend, OpeningWithoutTheExtensionSaysSoLaterAndAGoneCallerHearsNot
     EXPECT_FALSE(heard);
 }
 
+// A shake's opening asks the shell nothing but to raise (else launch) the application: not for
+// the running applications, which only a blocking call would fetch.
+TEST_F(ShellBackend, AShakesOpeningMakesNoBlockingCall) {
+    startAndWait();
+    shell.answer("Open", {});
+    shell.clearCalls();
+    bool done = false;
+    ApplicationOpener::open(*workspace, log, testAppID, [&](auto, auto) { done = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, patience));
+    EXPECT_EQ(shell.methods(), QStringList{"Open"});
+}
+
+TEST_F(ShellBackend, AnApplicationWithoutEntryIsNotOpenedAndTheShellNotAsked) {
+    startAndWait();
+    shell.clearCalls();
+    bool called = false;
+    EXPECT_FALSE(workspace->open("org.example.Unknown", [&](auto, auto) { called = true; }));
+    QTest::qWait(50);
+    EXPECT_FALSE(called);
+    EXPECT_TRUE(shell.methods().isEmpty());
+}
+
+// The glow's halo goes to the shell as an image with the first showing and again with each
+// later colour; the shell draws it centred on the pointer's hot spot.
+TEST_F(ShellBackend, TheHaloGoesToTheShellWithTheFirstShowingAndEachLaterColour) {
+    startAndWait();
+    shell.clearCalls();
+    const auto lastImage = [&] {
+        QImage image;
+        for (const testing::ShellCall& call : shell.calls())
+            if (call.method == "SetGlowImage") {
+                EXPECT_EQ(call.arguments.at(1).toUInt(), 52u);
+                image.loadFromData(call.arguments.at(0).toByteArray(), "PNG");
+            }
+        return image;
+    };
+    // The halo's centre, 5 right of and 6 below the image's centre (the pointer's hot spot).
+    const auto centre = [](const QImage& image) {
+        const int middle = image.width() / 2;
+        return image.pixelColor(middle + 5, middle + 6);
+    };
+    glow->setColor(QColor(0, 0, 255));
+    QTest::qWait(50);
+    EXPECT_TRUE(shell.methods().isEmpty()) << "a colour alone sends nothing";
+
+    glow->show(true);
+    ASSERT_TRUE(called("ShowGlow"));
+    EXPECT_EQ(shell.methods(), (QStringList{"SetGlowImage", "ShowGlow"}));
+    EXPECT_EQ(shell.calls().back().arguments, QVariantList{true});
+    const QImage blue = lastImage();
+    ASSERT_FALSE(blue.isNull());
+    EXPECT_GT(centre(blue).alpha(), 0);
+    EXPECT_GT(centre(blue).blue(), centre(blue).red());
+    EXPECT_EQ(blue.pixelColor(0, 0).alpha(), 0);
+
+    glow->setColor(QColor(0, 255, 0));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return shell.methods().count("SetGlowImage") == 2; }, patience));
+    EXPECT_GT(centre(lastImage()).green(), centre(lastImage()).blue());
+    glow->hide();
+    EXPECT_TRUE(called("HideGlow"));
+    EXPECT_EQ(shell.methods().count("ShowGlow"), 1);
+}
+
 TEST_F(ShellBackend, GoneAndBackTheProgramPicksUpAgain) {
     startAndWait();
     pointer->addGlobalMonitor(shakeEventMask, [](const PointerEvent&) {});
     using Kind = StatusPanelRow::Kind;
     panel->setMenu({{Kind::toggle, "enabled", "Aktiv", true, true, ""}});
     panel->setIcon(QImage(18, 18, QImage::Format_ARGB32));
-    glow->setImage(QImage(52, 52, QImage::Format_ARGB32), 52);
+    glow->show(true);
+    glow->hide();
     ASSERT_TRUE(called("SetGlowImage"));
     ASSERT_TRUE(called("SetStatusMenu"));
 

@@ -91,6 +91,9 @@ void writeEntries() {
     test::writeFile(dataHome() / "kvip-exec-only.desktop",
                     entry("Exec Only", copyOfTestApp("kvip-exec-app").string()));
     copyOfTestApp("kvip-unlisted-app");
+    // Started through D-Bus activation, by a bus that knows no such service: its launch fails.
+    test::writeFile(dataHome() / "org.kvip.Unactivatable.desktop",
+                    entry("Unactivatable", "true", "DBusActivatable=true\n"));
     // Applications whose window shows again later, shows only after a while, or too late.
     const std::vector<std::pair<std::string, std::string>> delayed = {
         {"focus", "--remap-after 3000 --pid-file " + pidFile("focus").string()},
@@ -183,6 +186,18 @@ protected:
             if (facts.pid == pid)
                 return facts.window;
         return XCB_WINDOW_NONE;
+    }
+
+    // How many of the running applications have this ID.
+    static std::size_t runningCount(const std::string& id) {
+        const auto running = workspace_->runningApplications();
+        return static_cast<std::size_t>(std::count_if(
+            running.begin(), running.end(), [&](const auto& app) { return app.appID == id; }));
+    }
+
+    // Opens the application, handing what the workspace reports to `report`.
+    static bool open(const std::string& id, OpenCompletion report = [](auto, auto) {}) {
+        return workspace_->open(id, std::move(report));
     }
 
     void activateWithXdotool(xcb_window_t window) {
@@ -308,16 +323,12 @@ TEST_F(WorkspaceTest, WindowsOfASharedProgramGoByTheirCommandLine) {
         EXPECT_EQ(workspace_->frontmostAppID({c.bestID}), c.bestID);
         for (const std::string& id : c.notBelongTo)
             EXPECT_EQ(workspace_->frontmostAppID({id}), c.bestID) << id;
-        EXPECT_EQ(workspace_->runningApplications(c.bestID).size(), 1u);
+        EXPECT_EQ(runningCount(c.bestID), 1u);
         stopAll();
     }
 }
 
 TEST_F(WorkspaceTest, OpeningRaisesTheApplicationsOwnWindowNotAnotherOfItsProgram) {
-    const auto open = [&](const std::string& id) {
-        workspace_->openApplication(*workspace_->urlForApplication(id), OpenConfiguration{},
-                                    [](auto, auto) {});
-    };
     // A window launched from the entry, then a copy of it started by hand and an unrelated
     // terminal above both.
     const std::size_t before = windows_->clientList().size();
@@ -348,13 +359,22 @@ TEST_F(WorkspaceTest, OpeningRaisesTheApplicationsOwnWindowNotAnotherOfItsProgra
     EXPECT_EQ(appB.windowClass, "AppB");
 }
 
-TEST_F(WorkspaceTest, FrontApplicationFollowsTheWindowManager) {
+TEST_F(WorkspaceTest, FrontApplicationFollowsTheWindowManagerAndEachChangeIsReported) {
     const xcb_window_t alpha = start({"--instance", "alpha"});
     const xcb_window_t gtk = start({"--gtk-id", "org.kvip.GtkApp"});
     activateWithXdotool(alpha);
     EXPECT_EQ(workspace_->frontmostAppID({}), "kvip-alpha");
+    int changes = 0;
+    const ObserverToken token = workspace_->observeFrontApplicationChanges([&] { ++changes; });
     activateWithXdotool(gtk);
     EXPECT_EQ(workspace_->frontmostAppID({}), "org.kvip.GtkApp");
+    EXPECT_TRUE(waitUntil([&] { return changes > 0; }));
+    workspace_->removeObserver(token);
+    const int reported = changes;
+    activateWithXdotool(alpha);
+    x_->sync();
+    waitUntil([] { return false; }, 200);
+    EXPECT_EQ(changes, reported) << "no report after the observation ended";
 }
 
 TEST_F(WorkspaceTest, RunningApplicationsListRegularWindowsOnce) {
@@ -378,11 +398,6 @@ TEST_F(WorkspaceTest, RunningApplicationsListRegularWindowsOnce) {
     ASSERT_NE(alpha, running.end());
     EXPECT_EQ(alpha->location, (dataHome() / "kvip-alpha.desktop").string());
     EXPECT_EQ(alpha->localizedName, "Alpha Test");
-    EXPECT_EQ(alpha->activationPolicy, ActivationPolicy::regular);
-
-    EXPECT_EQ(workspace_->runningApplications("kvip-alpha").size(), 2u);     // two processes
-    EXPECT_TRUE(workspace_->runningApplications("kvip-shared-one").empty()); // skips the taskbar
-    EXPECT_TRUE(workspace_->runningApplications("kvip-nothing").empty());
 }
 
 // A settings file edited by hand may name an entry by its file name.
@@ -393,21 +408,26 @@ TEST_F(WorkspaceTest, AnIDWrittenWithItsDesktopSuffixIsTheSameID) {
               workspace_->urlForApplication("kvip-alpha"));
     EXPECT_EQ(workspace_->urlForApplication("sub-kvip-nested.desktop"),
               (dataHome() / "sub/kvip-nested.desktop").string());
-    EXPECT_EQ(workspace_->runningApplications("kvip-alpha.desktop").size(), 1u);
     EXPECT_EQ(workspace_->frontmostAppID({"kvip-other.desktop", "kvip-alpha.desktop"}),
               "kvip-alpha");
     EXPECT_EQ(workspace_->urlForApplication(".desktop"), std::nullopt);
+    const std::size_t windows = windows_->clientList().size();
+    std::optional<RunningApplication> raised;
+    EXPECT_TRUE(open("kvip-alpha.desktop", [&](auto application, auto) { raised = application; }));
+    ASSERT_TRUE(waitUntil([&] { return raised.has_value(); }));
+    EXPECT_EQ(raised->appID, "kvip-alpha");
+    EXPECT_EQ(windows_->clientList().size(), windows) << "the window there, not a second copy";
 }
 
 TEST_F(WorkspaceTest, OpeningLaunchesOnceThenActivates) {
     const std::string location = *workspace_->urlForApplication("kvip-alpha");
     std::vector<std::pair<std::optional<RunningApplication>, std::optional<PlatformError>>> reports;
-    const auto open = [&] {
-        workspace_->openApplication(
-            location, OpenConfiguration{},
-            [&](auto application, auto error) { reports.emplace_back(application, error); });
+    const auto openAlpha = [&] {
+        EXPECT_TRUE(open("kvip-alpha", [&](auto application, auto error) {
+            reports.emplace_back(application, error);
+        }));
     };
-    open();
+    openAlpha();
     ASSERT_TRUE(waitUntil([&] { return reports.size() == 1 && pidCount("alpha") == 1; }));
     EXPECT_FALSE(reports[0].second.has_value());
     EXPECT_EQ(reports[0].first->appID, "kvip-alpha");
@@ -422,10 +442,10 @@ TEST_F(WorkspaceTest, OpeningLaunchesOnceThenActivates) {
     // On another desktop, too: the window manager would only mark it otherwise.
     test::runCommand("xdotool", {"set_desktop_for_window", QString::number(alpha), "1"});
     ASSERT_TRUE(waitUntil([&] { return windows_->facts(alpha).desktop == 1u; }));
-    open();
+    openAlpha();
     ASSERT_TRUE(
         waitUntil([&] { return reports.size() == 2 && windows_->activeWindow() == alpha; }));
-    EXPECT_EQ(windows_->currentDesktop(), 1u);
+    EXPECT_EQ(windows_->rootState().currentDesktop, 1u);
     EXPECT_FALSE(reports[1].second.has_value());
     EXPECT_EQ(reports[1].first->location, location);
     EXPECT_EQ(pidCount("alpha"), 1); // activated, not started again
@@ -434,27 +454,32 @@ TEST_F(WorkspaceTest, OpeningLaunchesOnceThenActivates) {
 TEST_F(WorkspaceTest, ALaunchedWindowBelongsToTheEntryItWasLaunchedFrom) {
     // The window names nothing and has no _NET_WM_PID: only the launch tells whose it is.
     bool reported = false;
-    workspace_->openApplication(*workspace_->urlForApplication("kvip-launched"),
-                                OpenConfiguration{}, [&](auto, auto error) { reported = !error; });
+    open("kvip-launched", [&](auto, auto error) { reported = !error; });
     ASSERT_TRUE(waitUntil([&] { return reported && !windows_->clientList().empty(); }));
     const WindowFacts facts = windows_->facts(windows_->clientList().back());
     ASSERT_TRUE(facts.pid.has_value()); // from the X-Resource extension
     launchedPIDs_.push_back(*facts.pid);
     EXPECT_TRUE(waitUntil([&] { return workspace_->frontmostAppID({}) == "kvip-launched"; }));
-    EXPECT_EQ(workspace_->runningApplications("kvip-launched").size(), 1u);
+    EXPECT_EQ(runningCount("kvip-launched"), 1u);
 }
 
-TEST_F(WorkspaceTest, LaunchFailuresCarryGioErrors) {
+TEST_F(WorkspaceTest, LaunchFailuresCarryGioErrorsAndUnknownIDsOpenNothing) {
     std::optional<PlatformError> reported;
     bool called = false;
-    workspace_->openApplication((session() / "no-such.desktop").string(), OpenConfiguration{},
-                                [&](auto application, auto error) {
-                                    called = !application.has_value();
-                                    reported = error;
-                                });
+    EXPECT_TRUE(open("org.kvip.Unactivatable", [&](auto application, auto error) {
+        called = !application.has_value();
+        reported = error;
+    }));
     ASSERT_TRUE(waitUntil([&] { return called; }));
     ASSERT_TRUE(reported.has_value());
-    EXPECT_EQ(reported->domain, "g-io-error-quark");
+    EXPECT_EQ(reported->domain, "g-dbus-error-quark") << reported->localizedDescription;
+    EXPECT_NE(reported->localizedDescription.find("org.kvip.Unactivatable"), std::string::npos)
+        << reported->localizedDescription;
+
+    bool calledForUnknown = false;
+    EXPECT_FALSE(open("kvip-nothing", [&](auto, auto) { calledForUnknown = true; }));
+    waitUntil([] { return false; }, 100);
+    EXPECT_FALSE(calledForUnknown);
 }
 
 TEST_F(WorkspaceTest, EntriesGiveLocationNameAndIcon) {
@@ -568,8 +593,7 @@ protected:
     // Opens the entry as a shake made at server time `shakeTime` would; then later input comes.
     void launch(const std::string& id, std::uint32_t shakeTime) {
         x_->noteInputTime(shakeTime);
-        workspace_->openApplication(*workspace_->urlForApplication(id), OpenConfiguration{},
-                                    [](auto, auto) {});
+        open(id);
         x_->noteInputTime(shakeTime + 5000);
     }
     // The window of the test application with this instance name once it is managed.

@@ -21,10 +21,8 @@ protected:
         X11Session::SetUp();
         monitors = std::make_unique<XInputPointerMonitors>(*connection, 1.0);
         ASSERT_TRUE(monitors->available());
-        token = monitors->addGlobalMonitor(shakeEventMask, [this](const PointerEvent& event) {
-            events.push_back(event);
-            buttonsAtEvent.push_back(monitors->pressedMouseButtons());
-        });
+        token = monitors->addGlobalMonitor(
+            shakeEventMask, [this](const PointerEvent& event) { events.push_back(event); });
         ASSERT_TRUE(token);
         screen = driver->screenSize();
     }
@@ -55,12 +53,11 @@ protected:
         driver->moveTo(x - 1, y);
         driver->moveTo(x, y);
         ASSERT_TRUE(waitUntil([&] {
-            return !events.empty() && events.back().locationInWindow == Point{double(x), double(y)};
+            return !events.empty() && events.back().location == Point{double(x), double(y)};
         }));
         std::this_thread::sleep_for(std::chrono::milliseconds(PointerPositionGap));
         deliverPendingEvents();
         events.clear();
-        buttonsAtEvent.clear();
     }
 
     bool waitForEvents(std::size_t count) const {
@@ -87,12 +84,10 @@ protected:
         ASSERT_EQ(events.size(), truth.size()) << what;
         for (std::size_t i = 0; i < truth.size(); ++i) {
             EXPECT_EQ(events[i].type, PointerEventType::mouseMoved);
-            EXPECT_EQ(events[i].window, nullptr);
+            EXPECT_EQ(events[i].pressedMouseButtons, 0u);
             // The server keeps a fraction of a pixel; the integer position is its floor.
-            EXPECT_EQ(std::floor(events[i].locationInWindow.x), truth[i].x)
-                << what << " sample " << i;
-            EXPECT_EQ(std::floor(events[i].locationInWindow.y), truth[i].y)
-                << what << " sample " << i;
+            EXPECT_EQ(std::floor(events[i].location.x), truth[i].x) << what << " sample " << i;
+            EXPECT_EQ(std::floor(events[i].location.y), truth[i].y) << what << " sample " << i;
         }
     }
 
@@ -106,7 +101,6 @@ protected:
     std::unique_ptr<XInputPointerMonitors> monitors;
     std::optional<MonitorToken> token;
     std::vector<PointerEvent> events;
-    std::vector<std::uint64_t> buttonsAtEvent;
     PointerPosition screen;
 };
 
@@ -214,12 +208,17 @@ TEST_F(PointerMonitorTest, buttonsAreClicksOrScrollingAndTrackedWhileHeld) {
         driver->buttonDown(c.button);
         ASSERT_TRUE(waitForEvents(1)) << "button " << c.button;
         EXPECT_EQ(events[0].type, c.type) << "button " << c.button;
-        EXPECT_EQ(events[0].locationInWindow, (Point{500, 250})) << "button " << c.button;
-        EXPECT_EQ(monitors->pressedMouseButtons(), c.pressedBits) << "button " << c.button;
+        EXPECT_EQ(events[0].location, (Point{500, 250})) << "button " << c.button;
+        EXPECT_EQ(events[0].pressedMouseButtons, c.pressedBits) << "button " << c.button;
         driver->buttonUp(c.button);
         deliverPendingEvents();
-        EXPECT_EQ(monitors->pressedMouseButtons(), 0u) << "button " << c.button;
         EXPECT_EQ(events.size(), 1u) << "a release is no event";
+        // Released: the next movement carries no button.
+        driver->moveRelative(1, 0);
+        driver->moveRelative(-1, 0);
+        ASSERT_TRUE(waitForEvents(3)) << "button " << c.button;
+        EXPECT_EQ(events[1].pressedMouseButtons, 0u) << "button " << c.button;
+        EXPECT_EQ(events[2].pressedMouseButtons, 0u) << "button " << c.button;
     }
 }
 
@@ -236,11 +235,12 @@ TEST_F(PointerMonitorTest, dragIsMovementWithAButtonHeld) {
     EXPECT_EQ(events[1].type, PointerEventType::rightMouseDown);
     for (std::size_t i = 2; i < events.size(); ++i) {
         EXPECT_EQ(events[i].type, PointerEventType::mouseMoved);
-        EXPECT_EQ(events[i].locationInWindow.x, truth[i - 2].x);
-        EXPECT_EQ(buttonsAtEvent[i], 0x3u) << "sample " << i;
+        EXPECT_EQ(events[i].location.x, truth[i - 2].x);
+        EXPECT_EQ(events[i].pressedMouseButtons, 0x3u) << "sample " << i;
     }
-    deliverPendingEvents();
-    EXPECT_EQ(monitors->pressedMouseButtons(), 0u);
+    driver->moveRelative(1, 0);
+    ASSERT_TRUE(waitForEvents(9));
+    EXPECT_EQ(events[8].pressedMouseButtons, 0u) << "both released";
 }
 
 struct ModifierCase {
@@ -322,22 +322,14 @@ TEST_F(PointerMonitorTest, monitorsGetOnlyTheirEventTypes) {
     const auto clickToken = monitors->addGlobalMonitor(
         eventMaskBit(PointerEventType::leftMouseDown),
         [&](const PointerEvent& event) { clicks.push_back(event.type); });
-    int local = 0;
-    const auto localToken = monitors->addLocalMonitor(shakeEventMask, [&](const PointerEvent& e) {
-        ++local;
-        return e;
-    });
     ASSERT_TRUE(clickToken);
-    ASSERT_TRUE(localToken);
     driver->moveRelative(3, 0);
     driver->click(1);
     driver->click(3);
     ASSERT_TRUE(waitForEvents(3));
     EXPECT_EQ(clicks, std::vector<PointerEventType>{PointerEventType::leftMouseDown});
-    EXPECT_EQ(local, 0) << "every event already reached the global monitors";
 
     monitors->removeMonitor(*clickToken);
-    monitors->removeMonitor(*localToken);
     driver->click(1);
     ASSERT_TRUE(waitForEvents(4));
     EXPECT_EQ(clicks.size(), 1u);

@@ -1,5 +1,4 @@
 #include "X11Session.hpp"
-#include "kvip/linux/HandlerList.hpp"
 
 #include <QProcess>
 #include <functional>
@@ -9,53 +8,6 @@
 
 namespace kvip::x11::test {
 namespace {
-
-TEST(HandlerList, handlersMayAddAndRemoveHandlersWhileTheyRun) {
-    HandlerList<std::function<void()>> handlers;
-    std::vector<std::string> calls;
-    std::uint64_t second = 0, third = 0;
-    handlers.add([&] {
-        calls.push_back("first");
-        handlers.remove(third); // a later one: not called this round
-    });
-    second = handlers.add([&] {
-        calls.push_back("second");
-        handlers.remove(second); // itself: kept alive until it returns
-        handlers.add([&] { calls.push_back("added"); });
-    });
-    third = handlers.add([&] { calls.push_back("third"); });
-    handlers.forEach([](const auto& handler) { handler(); });
-    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second", "added"}));
-    calls.clear();
-    handlers.forEach([](const auto& handler) { handler(); });
-    EXPECT_EQ(calls, (std::vector<std::string>{"first", "added"}));
-    EXPECT_FALSE(handlers.remove(second));
-}
-
-// Set by what the handler below owns when it is destroyed, and by the handler itself; kept
-// outside the handler so that nothing of it is read after its removal.
-bool ownedGone = false;
-bool ownedGoneWhileRunning = false;
-
-struct Owned {
-    ~Owned() { ownedGone = true; }
-};
-
-// A handler that removes itself is still running: what it owns (a binding to its target, the
-// target's state) must stay alive until it returns, and goes only then.
-TEST(HandlerList, aHandlerThatRemovesItselfKeepsWhatItOwnsUntilItReturns) {
-    HandlerList<std::function<void()>> handlers;
-    std::uint64_t id = 0;
-    id = handlers.add([&handlers, &id, owned = std::make_shared<Owned>()] {
-        handlers.remove(id);
-        ownedGoneWhileRunning = ownedGone;
-    });
-    ownedGone = false;
-    handlers.forEach([](const auto& handler) { handler(); });
-    EXPECT_FALSE(ownedGoneWhileRunning);
-    EXPECT_TRUE(ownedGone);
-    EXPECT_TRUE(handlers.empty());
-}
 
 class XConnectionTest : public X11Session {};
 

@@ -31,10 +31,13 @@ protected:
     std::vector<std::string> opened() const {
         std::vector<std::string> ids;
         for (const auto& request : platform.workspace.openRequests) {
-            auto name = request.location.substr(request.location.find_last_of('/') + 1);
-            ids.push_back(name.substr(0, name.size() - std::string(".desktop").size()));
+            ids.push_back(request.appID);
         }
         return ids;
+    }
+
+    void shake(std::uint64_t flags, std::optional<std::string> front = std::nullopt) {
+        runner.handleShake(flags, front);
     }
 
     ActionRunner runner{store, platform.workspace, platform.keys, platform.log};
@@ -54,7 +57,7 @@ TEST_P(ActionRunnerFlags, turnsTheHeldModifiersIntoOneModifierOrNothing) {
                       action(Modifier::option, std::nullopt, "app.Option"),
                       action(Modifier::command, std::nullopt, "app.Command"),
                       action(Modifier::control, std::nullopt, "app.Control")});
-    runner.handleShake(GetParam().flags);
+    shake(GetParam().flags);
     EXPECT_EQ(opened(), GetParam().opened);
 }
 
@@ -77,25 +80,20 @@ TEST_F(ActionRunnerTest, frontApplicationOnTheIgnoreListStopsBeforeAnyKeyIsRead)
     store.setActions({action(Modifier::option, 0, "app.Letter"),
                       action(Modifier::option, std::nullopt, "app.Plain")});
     store.setIgnoredAppIDs({"org.gimp.GIMP", "org.inkscape.Inkscape"});
-    platform.workspace.front = "org.inkscape.Inkscape";
     platform.keys.down = {0};
 
-    runner.handleShake(Flag::option);
+    shake(Flag::option, "org.inkscape.Inkscape");
     EXPECT_TRUE(opened().empty());
     EXPECT_EQ(platform.keys.accessChecks, 0);
     EXPECT_EQ(platform.keys.queries, 0);
-    // The front query is told which IDs the ignore test is about.
-    EXPECT_EQ(platform.workspace.frontQueries,
-              (std::vector<std::vector<std::string>>{{"org.gimp.GIMP", "org.inkscape.Inkscape"}}));
+    EXPECT_TRUE(platform.workspace.frontQueries.empty()) << "the gesture's front is given";
 }
 
 TEST_F(ActionRunnerTest, frontApplicationWithoutIDOrNotIgnoredDoesNotStop) {
     store.setActions({action(Modifier::none, std::nullopt, "app.None")});
     store.setIgnoredAppIDs({"org.gimp.GIMP"});
-    platform.workspace.front = std::nullopt;
-    runner.handleShake(0);
-    platform.workspace.front = "org.gimp.GIMP.Viewer"; // equality, not a prefix
-    runner.handleShake(0);
+    shake(0, std::nullopt);
+    shake(0, "org.gimp.GIMP.Viewer"); // equality, not a prefix
     EXPECT_EQ(opened(), (std::vector<std::string>{"app.None", "app.None"}));
 }
 
@@ -106,7 +104,7 @@ TEST_F(ActionRunnerTest, heldLetterChoosesItsActionAfterOneQueryOfTheModifiersCo
          action(Modifier::option, 46, "app.Option")});
     platform.keys.down = {46, 5};
 
-    runner.handleShake(Flag::option);
+    shake(Flag::option);
     EXPECT_EQ(opened(), std::vector<std::string>{"app.Letter"});
     EXPECT_EQ(platform.keys.queries, 1);
     EXPECT_EQ(platform.keys.lastQueried, (std::vector<std::uint16_t>{46, 46}));
@@ -118,7 +116,7 @@ TEST_F(ActionRunnerTest, withoutListenAccessTheActionWithoutLetterOpens) {
     platform.keys.granted = false;
     platform.keys.down = {0};
 
-    runner.handleShake(Flag::option);
+    shake(Flag::option);
     EXPECT_EQ(opened(), std::vector<std::string>{"app.Plain"});
     EXPECT_EQ(platform.keys.accessChecks, 1);
     EXPECT_EQ(platform.keys.queries, 0);
@@ -127,7 +125,7 @@ TEST_F(ActionRunnerTest, withoutListenAccessTheActionWithoutLetterOpens) {
 TEST_F(ActionRunnerTest, noLetterForTheModifierMeansNoKeyOrAccessQuery) {
     store.setActions({action(Modifier::command, 46, "app.Command"),
                       action(Modifier::option, std::nullopt, "app.Option")});
-    runner.handleShake(Flag::option);
+    shake(Flag::option);
     EXPECT_EQ(opened(), std::vector<std::string>{"app.Option"});
     EXPECT_EQ(platform.keys.accessChecks, 0);
     EXPECT_EQ(platform.keys.queries, 0);
@@ -136,14 +134,14 @@ TEST_F(ActionRunnerTest, noLetterForTheModifierMeansNoKeyOrAccessQuery) {
 TEST_F(ActionRunnerTest, chosenActionWithoutApplicationOpensNothingAndLogsNothing) {
     store.setActions({action(Modifier::option, std::nullopt, std::nullopt),
                       action(Modifier::option, std::nullopt, "app.Option")});
-    runner.handleShake(Flag::option);
+    shake(Flag::option);
     EXPECT_TRUE(opened().empty());
     EXPECT_TRUE(platform.log.lines.empty());
 }
 
 TEST_F(ActionRunnerTest, chosenApplicationThatIsNotInstalledIsLoggedByTheOpener) {
     store.setActions({action(Modifier::none, std::nullopt, "com.example.Gone")});
-    runner.handleShake(0);
+    shake(0);
     EXPECT_TRUE(opened().empty());
     EXPECT_EQ(platform.log.lines,
               std::vector<std::string>{"Kvip AI: Appen er ikke installeret: com.example.Gone"});
@@ -154,17 +152,17 @@ TEST_F(ActionRunnerTest, disabledDetectionDoesNothing) {
                       action(Modifier::none, std::nullopt, "app.None")});
     store.setEnabled(false);
     platform.keys.down = {3};
-    runner.handleShake(0);
+    shake(0);
     EXPECT_TRUE(opened().empty());
-    EXPECT_TRUE(platform.workspace.frontQueries.empty());
+    EXPECT_EQ(platform.keys.accessChecks, 0);
     EXPECT_EQ(platform.keys.queries, 0);
 }
 
 TEST_F(ActionRunnerTest, readsTheStoreAfreshOnEveryShake) {
     store.setActions({action(Modifier::none, std::nullopt, "app.None")});
-    runner.handleShake(0);
+    shake(0);
     store.editActions([](auto& actions) { actions[0].appID = "app.Plain"; });
-    runner.handleShake(0);
+    shake(0);
     EXPECT_EQ(opened(), (std::vector<std::string>{"app.None", "app.Plain"}));
 }
 

@@ -45,19 +45,8 @@ using Report = std::variant<Progress, Shake>;
 
 const Progress idle{std::nullopt, 0, false};
 
-class OffsetWindow : public EventWindow {
-public:
-    explicit OffsetWindow(Point origin) : origin_(origin) {}
-    Point convertPointToScreen(Point p) const override {
-        return {p.x + origin_.x, p.y + origin_.y};
-    }
-
-private:
-    Point origin_;
-};
-
 PointerEvent moved(double x, double time, std::uint64_t flags = 0) {
-    return PointerEvent{PointerEventType::mouseMoved, nullptr, {x, 40}, time, flags};
+    return PointerEvent{PointerEventType::mouseMoved, {x, 40}, time, flags};
 }
 
 // The worked example of the engine: 15 points every 10 ms, turning at 0 and 150, so reversals
@@ -94,13 +83,11 @@ protected:
     ShakeMonitor monitor{pointer};
 };
 
-TEST_F(ShakeMonitorTest, installsBothMonitorsWithTheShakeMask) {
+TEST_F(ShakeMonitorTest, installsOneMonitorWithTheShakeMask) {
     turnOn();
     EXPECT_TRUE(monitor.monitoring());
     ASSERT_EQ(pointer.globals.size(), 1u);
-    ASSERT_EQ(pointer.locals.size(), 1u);
     EXPECT_EQ(pointer.globals.begin()->second.first, 0x240002Au);
-    EXPECT_EQ(pointer.locals.begin()->second.first, 0x240002Au);
 }
 
 TEST_F(ShakeMonitorTest, movementThatFormsNoCountedReversalReportsNothing) {
@@ -163,22 +150,19 @@ class ShakeMonitorCancel : public ShakeMonitorTest,
 
 TEST_P(ShakeMonitorCancel, resetsTheGestureAndReportsIdleEvenWithoutOne) {
     turnOn();
-    PointerEvent event{GetParam().type, nullptr, {500, 40}, 0.0, 0};
-    pointer.buttons = GetParam().buttons;
+    // The buttons held are the event's own: a drag is a movement that carries them.
+    PointerEvent event{GetParam().type, {500, 40}, 0.0, 0, GetParam().buttons};
     pointer.postGlobal(event);
     EXPECT_EQ(reports, (std::vector<Report>{idle}));
 
-    pointer.buttons = 0;
     wave(0, 25);
     reports.clear();
-    pointer.buttons = GetParam().buttons;
     event.timestamp = 0.26;
     pointer.postGlobal(event);
     EXPECT_EQ(reports, (std::vector<Report>{idle}));
     EXPECT_EQ(monitor.engine().progress(), 0);
 
     // The counted reversals are gone: the rest of the wave cannot complete the old gesture.
-    pointer.buttons = 0;
     reports.clear();
     wave(26, 51);
     EXPECT_TRUE(std::find(reports.begin(), reports.end(), Report{Shake{0}}) == reports.end());
@@ -194,29 +178,6 @@ INSTANTIATE_TEST_SUITE_P(
                       CancelCase{"dragMiddle", PointerEventType::mouseMoved, 4}),
     [](const auto& info) { return info.param.name; });
 
-TEST_F(ShakeMonitorTest, ownWindowMovementIsMeasuredInScreenCoordinates) {
-    turnOn();
-    OffsetWindow window({300, 200});
-    // Every other sample arrives over the program's own window, in that window's coordinates.
-    for (int i = 0; i <= 51; ++i) {
-        auto event = moved(waveX(i), i * 0.01);
-        if (i % 2) {
-            event.window = &window;
-            event.locationInWindow = {waveX(i) - 300, 40 - 200};
-            auto passed = pointer.postLocal(event);
-            ASSERT_TRUE(passed);
-            EXPECT_EQ(passed->window, &window);
-            EXPECT_EQ(passed->locationInWindow, event.locationInWindow);
-        } else {
-            pointer.postGlobal(event);
-        }
-    }
-    ASSERT_GE(reports.size(), 2u);
-    EXPECT_EQ(reports.front(), Report{(Progress{Point{waveX(11), 40}, 1, false})});
-    EXPECT_EQ(reports[reports.size() - 2], Report{(Progress{Point{waveX(51), 40}, 0, true})});
-    EXPECT_EQ(reports.back(), Report{Shake{0}});
-}
-
 TEST_F(ShakeMonitorTest, unchangedConfigurationWhileOnLeavesEverythingAlone) {
     turnOn();
     wave(0, 15);
@@ -224,7 +185,7 @@ TEST_F(ShakeMonitorTest, unchangedConfigurationWhileOnLeavesEverythingAlone) {
     monitor.configure(true, ShakeParameters::presets[1], 1.0);
     EXPECT_TRUE(reports.empty());
     EXPECT_EQ(monitor.engine().progress(), 1);
-    EXPECT_EQ(pointer.installs, 2);
+    EXPECT_EQ(pointer.installs, 1);
     EXPECT_EQ(pointer.removals, 0);
 }
 
@@ -236,7 +197,7 @@ TEST_F(ShakeMonitorTest, newThresholdsWhileOnResetTheGestureButKeepMonitoring) {
     EXPECT_EQ(reports, (std::vector<Report>{idle}));
     EXPECT_EQ(monitor.engine().progress(), 0);
     EXPECT_EQ(monitor.engine().parameters, ShakeParameters::presets[2]);
-    EXPECT_EQ(pointer.installs, 2);
+    EXPECT_EQ(pointer.installs, 1);
 
     reports.clear();
     monitor.configure(true, ShakeParameters::presets[2], 1.5);
@@ -251,8 +212,7 @@ TEST_F(ShakeMonitorTest, newThresholdsWhileSwitchingOffReportIdleTwice) {
     EXPECT_EQ(reports, (std::vector<Report>{idle, idle}));
     EXPECT_FALSE(monitor.monitoring());
     EXPECT_TRUE(pointer.globals.empty());
-    EXPECT_TRUE(pointer.locals.empty());
-    EXPECT_EQ(pointer.removals, 2);
+    EXPECT_EQ(pointer.removals, 1);
 }
 
 TEST_F(ShakeMonitorTest, stoppingWhileOffStillResetsAndReportsIdle) {
@@ -263,21 +223,20 @@ TEST_F(ShakeMonitorTest, stoppingWhileOffStillResetsAndReportsIdle) {
     EXPECT_EQ(pointer.removals, 0);
 }
 
-TEST_F(ShakeMonitorTest, withoutAGlobalTokenNoSecondLocalMonitorIsInstalled) {
+TEST_F(ShakeMonitorTest, withoutATokenMonitoringStaysOffUntilALaterStartGetsOne) {
     pointer.refuseGlobal = true;
     monitor.configure(true, ShakeParameters::presets[1], 1.0);
-    monitor.configure(true, ShakeParameters::presets[1], 1.0);
     EXPECT_FALSE(monitor.monitoring());
-    EXPECT_EQ(pointer.locals.size(), 1u);
-    monitor.configure(false, ShakeParameters::presets[1], 1.0);
-    EXPECT_TRUE(pointer.locals.empty());
+    pointer.refuseGlobal = false;
+    monitor.configure(true, ShakeParameters::presets[1], 1.0);
+    EXPECT_TRUE(monitor.monitoring());
+    EXPECT_EQ(pointer.globals.size(), 1u);
 }
 
 TEST(ShakeMonitorLifetime, destroyingStopsAndLeavesTheHandlersHarmless) {
     fakes::FakePointerMonitors pointer;
     int idleReports = 0;
-    PointerMonitors::GlobalHandler global;
-    PointerMonitors::LocalHandler local;
+    PointerMonitors::Handler global;
     {
         ShakeMonitor monitor(pointer);
         monitor.configure(true, ShakeParameters::presets[1], 1.0);
@@ -285,18 +244,12 @@ TEST(ShakeMonitorLifetime, destroyingStopsAndLeavesTheHandlersHarmless) {
             idleReports += !position;
         };
         global = pointer.globals.begin()->second.second;
-        local = pointer.locals.begin()->second.second;
     }
     EXPECT_EQ(idleReports, 1);
     EXPECT_TRUE(pointer.globals.empty());
-    EXPECT_TRUE(pointer.locals.empty());
 
-    // A handler the platform still held finds the monitor gone; the local one passes events on.
-    PointerEvent click{PointerEventType::leftMouseDown, nullptr, {7, 8}, 1.0, 0};
-    global(click);
-    auto passed = local(click);
-    EXPECT_EQ(passed.type, PointerEventType::leftMouseDown);
-    EXPECT_EQ(passed.locationInWindow, (Point{7, 8}));
+    // A handler the platform still held finds the monitor gone.
+    global(PointerEvent{PointerEventType::leftMouseDown, {7, 8}, 1.0, 0, 1});
     EXPECT_EQ(idleReports, 1);
 }
 

@@ -61,8 +61,7 @@ inline void choose(CallbackPopup* popup, int index) {
 }
 
 inline RunningApplication runningApp(const std::string& appID, const std::string& name) {
-    return RunningApplication{appID, "/usr/share/applications/" + appID + ".desktop",
-                              ActivationPolicy::regular, name, false};
+    return RunningApplication{appID, "/usr/share/applications/" + appID + ".desktop", name};
 }
 
 class SettingsTest : public ::testing::Test, protected FakePlatformWithDefaults {

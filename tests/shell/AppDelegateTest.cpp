@@ -41,7 +41,7 @@ struct Launch : kvip::testing::FakePlatformWithDefaults {
         PointerEvent event;
         event.type = PointerEventType::mouseMoved;
         event.timestamp = time;
-        event.locationInWindow = Point{x, 300};
+        event.location = Point{x, 300};
         platform.pointer.postGlobal(event);
     }
 
@@ -54,10 +54,10 @@ struct Launch : kvip::testing::FakePlatformWithDefaults {
 
     // Strokes of 150 points at 1.5 points per ms, one sample every 10 ms: the first reversal
     // shows at sample 11, the shake completes at sample 51. Runs `each` after every sample.
-    void wave(int samples, const std::function<void(int)>& each = {}) {
+    void wave(int samples, const std::function<void(int)>& each = {}, double start = 100.0) {
         for (int i = 0; i <= samples; ++i) {
             const int phase = i % 20;
-            move(100.0 + i * 0.01, phase <= 10 ? phase * 15.0 : (20 - phase) * 15.0);
+            move(start + i * 0.01, phase <= 10 ? phase * 15.0 : (20 - phase) * 15.0);
             if (each) {
                 each(i);
             }
@@ -182,16 +182,10 @@ TEST(AppDelegateWiring, GlowFollowsProgressUnlessOffOrIgnored) {
 
         bool shown = false;
         bool shownAfterFirstReversal = false;
-        // The progress handler's own questions: those before the completing sample, which
-        // the runner then answers on its own.
-        std::vector<std::vector<std::string>> queries;
         launch.wave(samplesToShake, [&](int i) {
             shown = shown || app.glow().showing();
             if (i == 12) {
                 shownAfterFirstReversal = app.glow().showing();
-            }
-            if (i == samplesToShake - 1) {
-                queries = launch.platform.workspace.frontQueries;
             }
         });
         EXPECT_EQ(shown, c.glowShows);
@@ -199,13 +193,48 @@ TEST(AppDelegateWiring, GlowFollowsProgressUnlessOffOrIgnored) {
         EXPECT_FALSE(app.glow().showing()) << "hidden when the shake completes";
         EXPECT_EQ(launch.platform.workspace.openRequests.size(), c.opens ? 1u : 0u);
 
+        const auto& queries = launch.platform.workspace.frontQueries;
         if (c.ignored.empty()) {
             EXPECT_TRUE(queries.empty()) << "the workspace is not asked";
         } else {
-            ASSERT_FALSE(queries.empty());
-            EXPECT_EQ(queries.front(), c.ignored) << "asked with the ignore list as preferred";
+            // Once for the glow and the shake of the whole gesture, not once per sample.
+            EXPECT_EQ(queries, std::vector<std::vector<std::string>>{c.ignored})
+                << "asked once, with the ignore list as preferred";
         }
     }
+}
+
+TEST(AppDelegateWiring, TheFrontAppIsAskedOncePerGestureAndAgainOnlyWhenItChanges) {
+    Launch launch;
+    AppDelegate& app = launch.start();
+    launch.tieChatToNoModifier();
+    app.store()->setIgnoredAppIDs({"org.example.Game"});
+    auto& workspace = launch.platform.workspace;
+    workspace.front = "org.example.Editor";
+
+    // Into the second gesture the ignored app comes to the front: the glow goes, and the shake
+    // that completes the gesture opens nothing.
+    launch.wave(samplesToShake);
+    EXPECT_EQ(workspace.frontQueries.size(), 1u);
+    workspace.bringToFront("org.example.Editor"); // between gestures: not asked now
+    EXPECT_EQ(workspace.frontQueries.size(), 1u);
+    bool shownBefore = false;
+    bool shownAfter = false;
+    launch.wave(
+        samplesToShake,
+        [&](int i) {
+            if (i == 30) {
+                shownBefore = app.glow().showing();
+                workspace.bringToFront("org.example.Game");
+            } else if (i > 30) {
+                shownAfter = shownAfter || app.glow().showing();
+            }
+        },
+        200.0);
+    EXPECT_TRUE(shownBefore);
+    EXPECT_FALSE(shownAfter);
+    EXPECT_EQ(workspace.frontQueries.size(), 3u) << "one per gesture, one after the change";
+    EXPECT_EQ(workspace.openRequests.size(), 1u) << "only the first gesture opened the app";
 }
 
 TEST(AppDelegateWiring, PreviewRunsOnThroughAFallBackToZeroButNotThroughAClick) {
@@ -286,6 +315,7 @@ TEST(AppDelegateWiring, CallbacksDoNothingOnceTheDelegateIsGone) {
 
     launch.delegate.reset();
     EXPECT_TRUE(launch.platform.workspace.wakeObservers.empty());
+    EXPECT_TRUE(launch.platform.workspace.frontObservers.empty());
     EXPECT_TRUE(launch.platform.pointer.globals.empty());
     showSettings();
     checkUpdates();

@@ -12,20 +12,14 @@ using kvip::TraceRecorder;
 
 namespace {
 
-PointerEvent event(PointerEventType type, double time, Point at) {
+PointerEvent event(PointerEventType type, double time, Point at, std::uint64_t buttons = 0) {
     PointerEvent e;
     e.type = type;
     e.timestamp = time;
-    e.locationInWindow = at;
+    e.location = at;
+    e.pressedMouseButtons = buttons;
     return e;
 }
-
-class ShiftedWindow : public kvip::EventWindow {
-public:
-    Point convertPointToScreen(Point inWindow) const override {
-        return {inWindow.x + 1000, inWindow.y + 500};
-    }
-};
 
 } // namespace
 
@@ -40,17 +34,11 @@ TEST(TraceRecorder, WritesWhatTheMonitorWouldReceive) {
 
         pointer.postGlobal(event(PointerEventType::mouseMoved, 12.5, {100, 200}));
         pointer.postGlobal(event(PointerEventType::mouseMoved, 12.508123, {103.25, 199.5}));
-        pointer.postGlobal(event(PointerEventType::leftMouseDown, 12.6, {103.25, 199.5}));
-        pointer.buttons = 1;
-        pointer.postGlobal(event(PointerEventType::mouseMoved, 12.61, {110, 199.5}));
-        pointer.buttons = 0;
+        pointer.postGlobal(event(PointerEventType::leftMouseDown, 12.6, {103.25, 199.5}, 1));
+        pointer.postGlobal(event(PointerEventType::mouseMoved, 12.61, {110, 199.5}, 1));
         pointer.postGlobal(event(PointerEventType::scrollWheel, 12.7, {110, 199.5}));
-        pointer.postGlobal(event(PointerEventType::otherMouseDown, 12.8, {110, 199.5}));
-        ShiftedWindow window;
-        PointerEvent own = event(PointerEventType::mouseMoved, 12.9, {10, 20});
-        own.window = &window;
-        pointer.postGlobal(own);
-        EXPECT_EQ(recorder.recorded(), 7u);
+        pointer.postGlobal(event(PointerEventType::otherMouseDown, 12.8, {110, 199.5}, 4));
+        EXPECT_EQ(recorder.recorded(), 6u);
     }
     EXPECT_EQ(pointer.removals, 1);
     EXPECT_TRUE(pointer.globals.empty());
@@ -60,8 +48,7 @@ TEST(TraceRecorder, WritesWhatTheMonitorWouldReceive) {
                                            "12.600000,103.25,199.50,down\n"
                                            "12.610000,110.00,199.50,drag\n"
                                            "12.700000,110.00,199.50,scroll\n"
-                                           "12.800000,110.00,199.50,down\n"
-                                           "12.900000,1010.00,520.00,move\n");
+                                           "12.800000,110.00,199.50,down\n");
 }
 
 TEST(TraceRecorder, FlushDeliversEverythingSoFar) {

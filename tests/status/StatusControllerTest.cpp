@@ -311,6 +311,39 @@ TEST_F(StatusControllerTest, AddingOrRemovingAnActionMakesOnlyItsRow) {
                            "Indstillinger…", "Søg efter opdateringer…", "Afslut Kvip AI"}));
 }
 
+// Edits amid a run of equal rows: the rows kept at the start and at the end must not overlap, or
+// a row added or removed there would be lost.
+TEST_F(StatusControllerTest, EditsAmidEqualRowsAddAndDropTheirRows) {
+    const ShakeAction same{ShakeAction::Modifier::option, std::nullopt, claudeID};
+    const ShakeAction other{ShakeAction::Modifier::command, std::nullopt, std::nullopt};
+    struct Case {
+        const char* what;
+        std::vector<ShakeAction> from;
+        std::vector<ShakeAction> to;
+    };
+    const Case cases[] = {
+        {"one more of the same", {same, same, same}, {same, same, same, same}},
+        {"one fewer of the same", {same, same, same, same}, {same, same, same}},
+        {"another amid the same", {same, same, same}, {same, same, other, same}},
+        {"the same amid others", {other, same, other}, {other, same, same, other}},
+        {"all gone", {same, same}, {}},
+    };
+    for (const Case& c : cases) {
+        store.setActions(c.from);
+        store.setActions(c.to);
+        QStringList rows;
+        for (const ShakeAction& action : c.to)
+            rows << (action == same ? "⌥ + kvip → Claude" : "⌘ + kvip → Ingen");
+        const qsizetype count = rows.size();
+        EXPECT_EQ(outline(plain()).mid(4, count + 1), rows + QStringList{"---"}) << c.what;
+        QStringList drawn;
+        for (int i = 0; i < count; ++i)
+            drawn << (view(popup(), 2 + i) ? view(popup(), 2 + i)->accessibleName() : "");
+        EXPECT_EQ(drawn, rows) << c.what;
+        EXPECT_EQ(popup().actions().size(), count + 6) << c.what;
+    }
+}
+
 TEST_F(StatusControllerTest, CommandsReachTheirCallbacks) {
     int settings = 0, updates = 0;
     controller.showSettings = [&] { ++settings; };

@@ -6,8 +6,10 @@
 #include "kvip/testsupport/StoreOverFakes.hpp"
 #include "status/StatusController.hpp"
 
+#include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace kvip;
 
@@ -99,6 +101,29 @@ TEST_F(StatusPanelTest, ChoosingRowsRunsTheTrayMenusCommands) {
     panel.onActivated("updates");
     EXPECT_EQ(updateChecks, 1);
     EXPECT_TRUE(store.enabled());
+}
+
+// The panel shows the shortcuts the tray menus answer to, in their portable spelling.
+TEST_F(StatusPanelTest, CommandsShowTheTrayMenusShortcuts) {
+    std::map<std::string, std::string> accels;
+    for (const StatusPanelRow& row : panel.menu)
+        if (row.kind == StatusPanelRow::Kind::item)
+            accels[row.label] = row.accel;
+    EXPECT_EQ(accels, (std::map<std::string, std::string>{{"⌥ + kvip → Claude", ""},
+                                                          {"kvip → Ingen", ""},
+                                                          {"Indstillinger…", "Ctrl+,"},
+                                                          {"Søg efter opdateringer…", ""},
+                                                          {"Afslut Kvip AI", "Ctrl+Q"}}));
+    for (QMenu* menu : {controller->contextMenu(), controller->popupMenu()}) {
+        for (const QAction* action : menu->actions()) {
+            const auto shown = accels.find(action->text().toStdString());
+            if (shown != accels.end()) {
+                EXPECT_EQ(action->shortcut(),
+                          QKeySequence::fromString(QString::fromStdString(shown->second)))
+                    << shown->first;
+            }
+        }
+    }
 }
 
 TEST_F(StatusPanelTest, AChoiceAfterTheControllerIsGoneDoesNothing) {

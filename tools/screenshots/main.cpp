@@ -33,8 +33,7 @@ public:
 void addApplication(SampleWorkspace& workspace, const std::string& id, const std::string& name,
                     const QString& icon) {
     const std::string location = "/usr/share/applications/" + id + ".desktop";
-    workspace.running.push_back(
-        kvip::RunningApplication{id, location, kvip::ActivationPolicy::regular, name, false});
+    workspace.running.push_back(kvip::RunningApplication{id, location, name});
     workspace.locations[id] = location;
     workspace.displayNames[location] = name;
     workspace.themeIcons[location] = icon;

@@ -96,7 +96,7 @@ void GnomeKeyboardLayout::rebuild() {
 }
 
 std::optional<std::string> GnomeKeyboardLayout::plainCharacter(std::uint16_t keyCode) const {
-    return keymap_ ? x11::plainCharacterOnKeymap(keymap_.get(), 0, keyCode) : std::nullopt;
+    return keymap_ ? xkb::plainCharacterOnKeymap(keymap_.get(), 0, keyCode) : std::nullopt;
 }
 
 } // namespace kvip::gnome

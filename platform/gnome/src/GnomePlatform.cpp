@@ -14,17 +14,6 @@
 
 namespace kvip {
 
-bool waylandSession() {
-    const QByteArray type = qgetenv("XDG_SESSION_TYPE");
-    if (!type.isEmpty())
-        return type == "wayland";
-    return !qgetenv("WAYLAND_DISPLAY").isEmpty();
-}
-
-bool GnomePlatform::extensionPresent() {
-    return gnome::shellExtensionPresent();
-}
-
 // Declared in the order they are made; each uses only those above it.
 struct GnomePlatform::Parts {
     SyslogSystemLog log{programLogIdentifier};
@@ -36,23 +25,24 @@ struct GnomePlatform::Parts {
     gnome::ShellWorkspace workspace{shell, log};
     XdgAutostartLoginItem loginItem{programApplicationID, "Kvip AI", programCommand,
                                     runningProgram()};
-    gnome::ShellCompositor compositor;
     gnome::NoEmbeddingTray trayProbe;
     gnome::ShellGlowOverlay glow{shell};
     gnome::ShellStatusPanel panel{shell};
 };
 
-GnomePlatform::GnomePlatform() : parts_(std::make_unique<Parts>()) {}
+GnomePlatform::GnomePlatform()
+    : extensionMissing_(!gnome::shellExtensionPresent()), parts_(std::make_unique<Parts>()) {}
 
 GnomePlatform::~GnomePlatform() = default;
 
 Services GnomePlatform::services() const {
     Parts& p = *parts_;
-    Services services{&p.workspace, &p.pointer, &p.keys,       &p.layout,   &p.loginItem,
-                      &p.log,       &p.clock,   &p.compositor, &p.trayProbe};
-    services.glowOverlay = &p.glow;
-    services.statusPanel = &p.panel;
-    return services;
+    return Services{&p.workspace, &p.pointer, &p.keys,      &p.layout, &p.loginItem,
+                    &p.log,       &p.clock,   &p.trayProbe, &p.glow,   &p.panel};
+}
+
+std::unique_ptr<Platform> makeGnomePlatform(std::string*) {
+    return std::make_unique<GnomePlatform>();
 }
 
 } // namespace kvip

@@ -2,7 +2,6 @@
 
 // The small services that on GNOME under Wayland have one fixed answer.
 
-#include "kvip/platform/Compositor.hpp"
 #include "kvip/platform/KeyState.hpp"
 #include "kvip/platform/SystemTrayProbe.hpp"
 
@@ -16,12 +15,6 @@ public:
     std::unordered_set<std::uint16_t> keysDown(const std::vector<std::uint16_t>&) const override {
         return {};
     }
-};
-
-// GNOME Shell always composites.
-class ShellCompositor : public Compositor {
-public:
-    bool isActive() const override { return true; }
 };
 
 // GNOME has no tray that embeds icons; the extension's panel button stands in for one.

@@ -7,22 +7,24 @@
 
 namespace kvip::gnome {
 
-// The glow as the extension's overlay actor. The image is sent again whenever the extension
-// comes back; a showing cut short by its going is not resumed (the program hides the glow at
-// its deadline anyway).
+// The glow as the extension's overlay actor, which the shell keeps on the pointer. The halo's
+// image goes to the extension with the first showing and again with each later colour, and
+// again whenever the extension comes back; a showing cut short by its going is not resumed (the
+// program hides the glow at its deadline anyway).
 class ShellGlowOverlay : public GlowOverlay {
 public:
     explicit ShellGlowOverlay(ShellConnection& shell);
-    void setImage(const QImage& image, int diameter) override;
+    void setColor(const QColor& color) override;
     void show(bool breathing) override;
     void hide() override;
 
 private:
+    void makeImage();
     void sendImage();
 
     ShellConnection& shell_;
-    QByteArray png_;
-    int diameter_ = 0;
+    QColor color_;
+    QByteArray png_; // empty until the first showing
     QObject context_;
 };
 

@@ -8,7 +8,7 @@ ShellPointerMonitors::ShellPointerMonitors(ShellConnection& shell) : shell_(shel
     QObject::connect(&shell_, &ShellConnection::pointerSamples, &context_,
                      [this](const std::vector<ShellSample>& samples) { receive(samples); });
     QObject::connect(&shell_, &ShellConnection::appeared, &context_, [this] {
-        if (!globals_.empty())
+        if (!monitors_.empty())
             startSamples();
     });
     QObject::connect(&shell_, &ShellConnection::refused, &context_, [this] {
@@ -20,7 +20,7 @@ ShellPointerMonitors::ShellPointerMonitors(ShellConnection& shell) : shell_(shel
 }
 
 ShellPointerMonitors::~ShellPointerMonitors() {
-    if (!globals_.empty())
+    if (!monitors_.empty())
         shell_.send(QStringLiteral("StopPointerSamples"));
 }
 
@@ -29,21 +29,16 @@ void ShellPointerMonitors::startSamples() {
 }
 
 std::optional<MonitorToken> ShellPointerMonitors::addGlobalMonitor(std::uint64_t mask,
-                                                                   GlobalHandler handler) {
-    const std::uint64_t id = monitors_.add(Monitor{mask, std::move(handler)});
-    globals_.insert(id);
-    if (globals_.size() == 1)
+                                                                   Handler handler) {
+    const bool first = monitors_.empty();
+    const MonitorToken token = monitors_.add(mask, std::move(handler));
+    if (first)
         startSamples();
-    return MonitorToken{id};
-}
-
-std::optional<MonitorToken> ShellPointerMonitors::addLocalMonitor(std::uint64_t, LocalHandler) {
-    return MonitorToken{monitors_.add(Monitor{})};
+    return token;
 }
 
 void ShellPointerMonitors::removeMonitor(MonitorToken token) {
-    monitors_.remove(token.id);
-    if (globals_.erase(token.id) && globals_.empty())
+    if (monitors_.remove(token) && monitors_.empty())
         shell_.send(QStringLiteral("StopPointerSamples"));
 }
 
@@ -52,16 +47,12 @@ void ShellPointerMonitors::receive(const std::vector<ShellSample>& samples) {
         const std::uint64_t pressed = pressedButtonsOfMask(sample.mask);
         PointerEvent event;
         event.type = eventTypeOfSample(pressed_, pressed);
-        event.locationInWindow = {sample.x, sample.y};
+        event.location = {sample.x, sample.y};
         event.timestamp = secondsOfShellTime(sample.timeMs);
         event.modifierFlags = modifierFlagsOfMask(sample.mask);
+        event.pressedMouseButtons = pressed;
         pressed_ = pressed;
-        location_ = event.locationInWindow;
-        const std::uint64_t bit = eventMaskBit(event.type);
-        monitors_.forEach([&](const Monitor& monitor) {
-            if (monitor.mask & bit)
-                monitor.handler(event);
-        });
+        monitors_.deliver(event);
     }
 }
 

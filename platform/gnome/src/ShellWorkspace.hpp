@@ -18,28 +18,23 @@ public:
 
     std::optional<std::string> frontmostAppID(const std::vector<std::string>& preferred) override;
     std::vector<RunningApplication> runningApplications() override;
-    std::vector<RunningApplication> runningApplications(const std::string& appID) override;
-    void openApplication(const std::string& location, const OpenConfiguration& configuration,
-                         OpenCompletion completion) override;
+    // The shell raises the application's window, else launches it; nothing here waits for it.
+    bool open(const std::string& appID, OpenCompletion completion) override;
 
 private:
-    struct RunningApp {
-        std::string id;
-        std::vector<std::uint32_t> pids;
-    };
-    std::vector<RunningApp> runningApps();
     RunningApplication recordOf(const std::string& id);
-    void launch(const std::string& id, RunningApplication application, OpenCompletion completion);
+    void setFront(std::optional<std::string> appID);
 
     ShellConnection& shell_;
     // Followed through FrontAppChanged; the shell sends it before any later pointer sample, so
-    // at a shake it is as current as the sample that completed it.
+    // at a shake it is as current as the sample that completed it. Each change is reported to
+    // the observers of front application changes.
     std::optional<std::string> front_;
     QObject context_;
 };
 
-// The program's form of an application ID the shell reports: without ".desktop"; none for ""
-// and for the shell's "window:NN" stand-ins of windows without a desktop entry.
+// The program's form of an application ID the extension reports (which translates the shell's
+// own forms): as it stands; none for "".
 std::optional<std::string> applicationIDOfShellID(const QString& id);
 
 } // namespace kvip::gnome

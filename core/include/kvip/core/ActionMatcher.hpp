@@ -4,17 +4,17 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <unordered_set>
 #include <vector>
 
 namespace kvip::ActionMatcher {
 
+// The action for a shake made with `modifier` and the letter keys `heldKeys`: the first of that
+// modifier whose letter is held, else the first of it without a letter, else none. Whether
+// shakes count at all is decideShake's question (ShakeDecision.hpp).
 std::optional<ShakeAction> match(const std::vector<ShakeAction>& actions,
                                  ShakeAction::Modifier modifier,
-                                 const std::unordered_set<std::uint16_t>& heldKeys, bool enabled,
-                                 const std::optional<std::string>& frontAppID,
-                                 const std::unordered_set<std::string>& ignored);
+                                 const std::unordered_set<std::uint16_t>& heldKeys);
 
 // True when an earlier action has the same modifier and the same letter.
 bool isDuplicate(std::int64_t index, const std::vector<ShakeAction>& actions);

@@ -1,19 +1,22 @@
 #pragma once
 
-#include <QImage>
+#include <QColor>
 
 namespace kvip {
 
-// A halo that the compositor itself draws over everything and keeps on the pointer, for
-// desktops where a program cannot place a window of its own (GNOME on Wayland). It never takes
-// input. The program still decides when it shows, how it looks and whether it breathes.
+// The halo that follows the pointer while it waves, wherever the desktop lets it be drawn: a
+// small window of the program's own kept on the pointer (X11), or an actor the compositor itself
+// draws over everything and keeps there (GNOME Shell). It never takes input or focus. The
+// program decides when it shows, its colour and whether it breathes; its look is the one halo
+// of Halo.hpp.
 class GlowOverlay {
 public:
     virtual ~GlowOverlay() = default;
-    // The image, drawn centred on the pointer's hot spot at `diameter` points across; kept for
-    // every later showing.
-    virtual void setImage(const QImage& image, int diameter) = 0;
-    // `breathing`: the slow opacity animation (off under reduced motion).
+    // The colour of this and every later showing; a halo on screen changes at once, without a
+    // fade.
+    virtual void setColor(const QColor& color) = 0;
+    // Shows the halo on the pointer until hide(). `breathing`: the slow opacity animation (off
+    // under reduced motion).
     virtual void show(bool breathing) = 0;
     virtual void hide() = 0;
 };

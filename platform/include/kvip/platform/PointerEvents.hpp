@@ -31,23 +31,17 @@ inline constexpr std::uint64_t shakeEventMask =
     eventMaskBit(PointerEventType::otherMouseDown);
 static_assert(shakeEventMask == 0x240002A);
 
-// A window of this program that an event belongs to; converts window points to screen points.
-class EventWindow {
-public:
-    virtual ~EventWindow() = default;
-    virtual Point convertPointToScreen(Point inWindow) const = 0;
-};
-
 struct PointerEvent {
     PointerEventType type = PointerEventType::mouseMoved;
-    // The window the event belongs to, or none; global-monitor events never have one.
-    const EventWindow* window = nullptr;
-    // In the window's coordinates, or global screen coordinates when there is no window.
-    Point locationInWindow;
+    // The pointer's position in global screen coordinates (points).
+    Point location;
     // Seconds on the monotonic clock (the server's event time on X11).
     double timestamp = 0;
     // ModifierFlag bits held when the event was posted.
     std::uint64_t modifierFlags = 0;
+    // Bit set of the mouse buttons held when the event was posted, a press's own button
+    // included (bit 0 left, 1 right, 2 middle, 3 and up the others); 0 when none.
+    std::uint64_t pressedMouseButtons = 0;
 };
 
 struct MonitorToken {
@@ -55,27 +49,16 @@ struct MonitorToken {
     bool operator==(const MonitorToken&) const = default;
 };
 
-// Pointer events from anywhere on screen. Handlers run on the main thread.
+// Pointer events from anywhere on screen, over the program's own windows as over every other
+// one. Handlers run on the main thread.
 class PointerMonitors {
 public:
-    using GlobalHandler = std::function<void(const PointerEvent&)>;
-    // Returns the event to be dispatched to the program's own window.
-    using LocalHandler = std::function<PointerEvent(const PointerEvent&)>;
+    using Handler = std::function<void(const PointerEvent&)>;
 
     virtual ~PointerMonitors() = default;
-    // Events posted to other applications (on X11: every event, the program's own included).
-    // A global monitor watches the whole screen; a local one only events bound for the
-    // program's own windows.
-    virtual std::optional<MonitorToken> addGlobalMonitor(std::uint64_t mask,
-                                                         GlobalHandler handler) = 0;
-    // Events bound for this program's windows that the global monitor does not see.
-    virtual std::optional<MonitorToken> addLocalMonitor(std::uint64_t mask,
-                                                        LocalHandler handler) = 0;
+    // Every event whose type is in `mask`; none when the desktop cannot deliver any.
+    virtual std::optional<MonitorToken> addGlobalMonitor(std::uint64_t mask, Handler handler) = 0;
     virtual void removeMonitor(MonitorToken token) = 0;
-    // Bit set of the mouse buttons held now (bit 0 left, 1 right, 2 middle, ...); 0 when none.
-    virtual std::uint64_t pressedMouseButtons() const = 0;
-    // The pointer's global position now.
-    virtual Point mouseLocation() const = 0;
 
     // Set by the user of the events: called when their source turns this program away (the
     // GNOME Shell extension refusing an executable it does not allow, which the log tells), so

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "kvip/platform/Clock.hpp"
-#include "kvip/platform/Compositor.hpp"
 #include "kvip/platform/GlowOverlay.hpp"
 #include "kvip/platform/KeyState.hpp"
 #include "kvip/platform/KeyboardLayout.hpp"
@@ -25,11 +24,11 @@ struct Services {
     LoginItem* loginItem = nullptr;
     SystemLog* log = nullptr;
     Clock* clock = nullptr;
-    Compositor* compositor = nullptr;
     SystemTrayProbe* trayProbe = nullptr;
-    // Where the desktop draws the glow and the status item itself (GNOME Shell); null where the
-    // program shows its own windows and a tray icon (X11).
+    // The glow: a window of the program's own (X11) or drawn by the desktop (GNOME Shell).
     GlowOverlay* glowOverlay = nullptr;
+    // Where the desktop draws the status item itself (GNOME Shell); null where the program
+    // shows a tray icon (X11).
     StatusPanel* statusPanel = nullptr;
 };
 

@@ -12,11 +12,11 @@ namespace kvip {
 struct StatusPanelRow {
     enum class Kind : std::uint8_t { header, toggle, item, separator };
     Kind kind = Kind::item;
-    std::string id;       // what onActivated reports (toggles and items)
-    std::string label;    // shown text (all but separators)
+    std::string id{};     // what onActivated reports (toggles and items)
+    std::string label{};  // shown text (all but separators)
     bool checked = false; // toggles
     bool enabled = true;  // items
-    std::string accel;    // items: the shortcut shown beside it, or empty
+    std::string accel{};  // items: the shortcut shown beside it, or empty
     bool operator==(const StatusPanelRow&) const = default;
 };
 

@@ -11,18 +11,12 @@
 
 namespace kvip {
 
-// Whether an application shows in the desktop's application switcher (regular), only in a
-// tray or panel (accessory), or nowhere; the Linux backend reports every application regular.
-enum class ActivationPolicy : std::uint8_t { regular = 0, accessory = 1, prohibited = 2 };
-
-// An application's ID is, on Linux, its desktop-file ID without ".desktop"; its location
-// (`location`) is the path of that desktop file.
+// A running application. Its ID is, on Linux, its desktop-file ID without ".desktop" and its
+// location the path of that desktop file; a program that no entry claims has neither.
 struct RunningApplication {
     std::optional<std::string> appID;
     std::optional<std::string> location;
-    ActivationPolicy activationPolicy = ActivationPolicy::regular;
     std::optional<std::string> localizedName;
-    bool isTerminated = false;
     bool operator==(const RunningApplication&) const = default;
 };
 
@@ -33,17 +27,6 @@ struct DesktopApplication {
     std::string name;
     std::string location;
     bool operator==(const DesktopApplication&) const = default;
-};
-
-// How an application is opened: `activates` brings its window to the front, `hides` starts it
-// hidden, `createsNewApplicationInstance` starts another copy even when one runs,
-// `addsToRecentItems` records it in the desktop's recently used list.
-struct OpenConfiguration {
-    bool activates = true;
-    bool hides = false;
-    bool createsNewApplicationInstance = false;
-    bool addsToRecentItems = false;
-    bool operator==(const OpenConfiguration&) const = default;
 };
 
 using OpenCompletion =
@@ -65,14 +48,18 @@ public:
     // of `preferred`, that ID is reported, otherwise the best-matching ID.
     virtual std::optional<std::string>
     frontmostAppID(const std::vector<std::string>& preferred = {}) = 0;
+    // `handler` runs on the main thread each time the desktop reports another window or
+    // application in front, before any pointer event that follows the change. It must not wait
+    // for the desktop: it notes that frontmostAppID is to be asked again.
+    virtual ObserverToken observeFrontApplicationChanges(std::function<void()> handler) = 0;
     virtual std::vector<RunningApplication> runningApplications() = 0;
-    virtual std::vector<RunningApplication> runningApplications(const std::string& appID) = 0;
     // Where the application with this ID is installed, or none when the system knows none.
     virtual std::optional<std::string> urlForApplication(const std::string& appID) = 0;
-    // Returns at once; calls `completion` once, later, on a thread of its own choosing.
-    virtual void openApplication(const std::string& location,
-                                 const OpenConfiguration& configuration,
-                                 OpenCompletion completion) = 0;
+    // Brings the application's best window to the front, or launches it when it shows none;
+    // returns at once. False, with nothing done and `completion` never called, when the desktop
+    // knows no application with this ID. Otherwise `completion` runs once, later, on the main
+    // thread, with the application or the desktop's error.
+    virtual bool open(const std::string& appID, OpenCompletion completion) = 0;
     // The icon of a file (an application's own icon for its location); never null.
     virtual QIcon iconForFile(const std::string& path) = 0;
     // The name shown for the file at a location.
@@ -95,7 +82,7 @@ public:
     // `handler` runs on the main thread once the installed applications have changed and
     // knownApplications() lists the new state; a burst of changes is reported once.
     virtual ObserverToken observeApplicationChanges(std::function<void()> handler) = 0;
-    // Ends either kind of observation.
+    // Ends any kind of observation.
     virtual void removeObserver(ObserverToken token) = 0;
     virtual bool reduceMotion() = 0;
 };

@@ -2,8 +2,10 @@
 
 namespace kvip {
 
-ActiveWindowTracker::ActiveWindowTracker(EwmhWindows& windows)
-    : windows_(windows), watch_(windows.connection(), "_NET_ACTIVE_WINDOW", [this] { update(); }) {
+ActiveWindowTracker::ActiveWindowTracker(EwmhWindows& windows, std::function<void()> onChange)
+    : windows_(windows),
+      watch_(
+          windows.connection(), "_NET_ACTIVE_WINDOW", [this] { update(); }, std::move(onChange)) {
     update();
 }
 

@@ -10,7 +10,9 @@ namespace kvip {
 // ignored, so the answer is the last window that was active.
 class ActiveWindowTracker {
 public:
-    explicit ActiveWindowTracker(EwmhWindows& windows);
+    // `onChange` runs at once for every change of the property, inside the event's delivery
+    // (so before any later event); it must make no round trip.
+    ActiveWindowTracker(EwmhWindows& windows, std::function<void()> onChange);
 
     // Reads the property now (a change may still wait in the event queue).
     xcb_window_t activeWindow();

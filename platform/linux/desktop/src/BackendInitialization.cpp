@@ -1,4 +1,4 @@
-#include "kvip/linux/LinuxPlatform.hpp"
+#include "kvip/linux/SessionEnvironment.hpp"
 #include "kvip/platform/UserDirectories.hpp"
 
 #include <cstdlib>
@@ -58,6 +58,13 @@ void preventBusAutoLaunch() {
 void initializeLinuxBackend() {
     addSandboxExports();
     preventBusAutoLaunch();
+}
+
+bool waylandSession() {
+    const std::string type = environment("XDG_SESSION_TYPE");
+    if (!type.empty())
+        return type == "wayland";
+    return !environment("WAYLAND_DISPLAY").empty();
 }
 
 } // namespace kvip

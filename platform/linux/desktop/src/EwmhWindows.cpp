@@ -45,30 +45,45 @@ constexpr std::uint32_t maxLength = 1 << 16; // in 32-bit units
 
 EwmhWindows::EwmhWindows(x11::XConnection& x) : x_(x) {}
 
-std::vector<std::uint32_t> EwmhWindows::rootCardinals(const char* property) {
+std::vector<std::vector<std::uint32_t>>
+EwmhWindows::rootCardinals(std::initializer_list<const char*> names) {
     xcb_connection_t* c = x_.connection();
-    auto values = cardinals(reply(c, xcb_get_property(c, 0, x_.root(), x_.atom(property),
-                                                      XCB_GET_PROPERTY_TYPE_ANY, 0, maxLength)));
+    std::vector<xcb_get_property_cookie_t> cookies;
+    cookies.reserve(names.size());
+    for (const char* name : names)
+        cookies.push_back(xcb_get_property(c, 0, x_.root(), x_.atom(name),
+                                           XCB_GET_PROPERTY_TYPE_ANY, 0, maxLength));
+    std::vector<std::vector<std::uint32_t>> values;
+    values.reserve(cookies.size());
+    for (const xcb_get_property_cookie_t& cookie : cookies)
+        values.push_back(cardinals(reply(c, cookie)));
     x_.scheduleDispatch(); // the wait may have queued events
     return values;
+}
+
+std::vector<std::uint32_t> EwmhWindows::rootCardinals(const char* property) {
+    return std::move(rootCardinals({property}).front());
+}
+
+RootState EwmhWindows::rootState() {
+    auto values =
+        rootCardinals({"_NET_CLIENT_LIST_STACKING", "_NET_ACTIVE_WINDOW", "_NET_CURRENT_DESKTOP"});
+    RootState state;
+    state.stackingOrder = std::move(values[0]);
+    if (!values[1].empty())
+        state.activeWindow = values[1].front();
+    if (!values[2].empty())
+        state.currentDesktop = values[2].front();
+    return state;
 }
 
 std::vector<xcb_window_t> EwmhWindows::clientList() {
     return rootCardinals("_NET_CLIENT_LIST");
 }
 
-std::vector<xcb_window_t> EwmhWindows::stackingOrder() {
-    return rootCardinals("_NET_CLIENT_LIST_STACKING");
-}
-
 xcb_window_t EwmhWindows::activeWindow() {
     const auto values = rootCardinals("_NET_ACTIVE_WINDOW");
     return values.empty() ? xcb_window_t{XCB_WINDOW_NONE} : values.front();
-}
-
-std::optional<std::uint32_t> EwmhWindows::currentDesktop() {
-    const auto values = rootCardinals("_NET_CURRENT_DESKTOP");
-    return values.empty() ? std::nullopt : std::optional(values.front());
 }
 
 std::vector<WindowFacts> EwmhWindows::facts(const std::vector<xcb_window_t>& windows) {
@@ -121,9 +136,12 @@ std::vector<WindowFacts> EwmhWindows::facts(const std::vector<xcb_window_t>& win
         facts.kdeDesktopFile = text(replies[8]);
         all.push_back(std::move(facts));
     }
-    for (WindowFacts& facts : all)
-        if (facts.exists && !facts.pid)
-            facts.pid = pidFromResource(facts.window);
+    std::vector<std::size_t> withoutPID;
+    for (std::size_t w = 0; w < all.size(); ++w)
+        if (all[w].exists && !all[w].pid)
+            withoutPID.push_back(w);
+    if (!withoutPID.empty())
+        pidsFromResource(all, withoutPID);
     x_.scheduleDispatch(); // the waits may have queued events
     return all;
 }
@@ -132,26 +150,33 @@ WindowFacts EwmhWindows::facts(xcb_window_t window) {
     return facts(std::vector{window}).front();
 }
 
-std::optional<int> EwmhWindows::pidFromResource(xcb_window_t window) {
+void EwmhWindows::pidsFromResource(std::vector<WindowFacts>& all,
+                                   const std::vector<std::size_t>& indices) {
     xcb_connection_t* c = x_.connection();
-    xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-    xcb_generic_error_t* error = nullptr;
-    std::unique_ptr<xcb_res_query_client_ids_reply_t, decltype(&std::free)> ids(
-        xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &spec), &error),
-        &std::free);
-    std::free(error);
-    if (!ids)
-        return std::nullopt;
-    for (auto it = xcb_res_query_client_ids_ids_iterator(ids.get()); it.rem;
-         xcb_res_client_id_value_next(&it)) {
-        if (!(it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) ||
-            xcb_res_client_id_value_value_length(it.data) < 1)
-            continue;
-        const std::uint32_t pid = *xcb_res_client_id_value_value(it.data);
-        if (pid > 0)
-            return static_cast<int>(pid);
+    std::vector<xcb_res_query_client_ids_cookie_t> cookies;
+    cookies.reserve(indices.size());
+    for (std::size_t index : indices) {
+        xcb_res_client_id_spec_t spec{all[index].window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+        cookies.push_back(xcb_res_query_client_ids(c, 1, &spec));
     }
-    return std::nullopt;
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+        xcb_generic_error_t* error = nullptr;
+        std::unique_ptr<xcb_res_query_client_ids_reply_t, decltype(&std::free)> ids(
+            xcb_res_query_client_ids_reply(c, cookies[i], &error), &std::free);
+        std::free(error);
+        if (!ids)
+            continue;
+        for (auto it = xcb_res_query_client_ids_ids_iterator(ids.get()); it.rem;
+             xcb_res_client_id_value_next(&it)) {
+            if (!(it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) ||
+                xcb_res_client_id_value_value_length(it.data) < 1)
+                continue;
+            if (const std::uint32_t pid = *xcb_res_client_id_value_value(it.data); pid > 0) {
+                all[indices[i]].pid = static_cast<int>(pid);
+                break;
+            }
+        }
+    }
 }
 
 bool EwmhWindows::isRegular(const WindowFacts& facts) {

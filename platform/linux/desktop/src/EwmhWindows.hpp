@@ -28,19 +28,25 @@ struct WindowFacts {
     std::string kdeDesktopFile;           // _KDE_NET_WM_DESKTOP_FILE
 };
 
+// The root window's state that raising a window needs, read with one round trip.
+struct RootState {
+    std::vector<xcb_window_t> stackingOrder;     // _NET_CLIENT_LIST_STACKING, bottom to top
+    xcb_window_t activeWindow = XCB_WINDOW_NONE; // _NET_ACTIVE_WINDOW
+    std::optional<std::uint32_t> currentDesktop; // _NET_CURRENT_DESKTOP
+};
+
 class EwmhWindows {
 public:
     explicit EwmhWindows(x11::XConnection& x);
 
     // _NET_CLIENT_LIST: the managed windows, in the order they were mapped.
     std::vector<xcb_window_t> clientList();
-    // _NET_CLIENT_LIST_STACKING: the managed windows, bottom to top.
-    std::vector<xcb_window_t> stackingOrder();
     // _NET_ACTIVE_WINDOW now (XCB_WINDOW_NONE while none or without a window manager).
     xcb_window_t activeWindow();
-    std::optional<std::uint32_t> currentDesktop();
+    RootState rootState();
 
-    // Reads every window's facts with one round trip for them all.
+    // Reads every window's facts with one round trip for them all (and one more for the
+    // processes of those that do not name theirs).
     std::vector<WindowFacts> facts(const std::vector<xcb_window_t>& windows);
     WindowFacts facts(xcb_window_t window);
 
@@ -51,8 +57,11 @@ public:
     x11::XConnection& connection() { return x_; }
 
 private:
+    // The values of each property, all asked before the first answer is waited for.
+    std::vector<std::vector<std::uint32_t>> rootCardinals(std::initializer_list<const char*> names);
     std::vector<std::uint32_t> rootCardinals(const char* property);
-    std::optional<int> pidFromResource(xcb_window_t window);
+    // The processes of the windows at `indices` of `all`, from the X-Resource extension.
+    void pidsFromResource(std::vector<WindowFacts>& all, const std::vector<std::size_t>& indices);
 
     x11::XConnection& x_;
 };

@@ -40,30 +40,15 @@ GioWorkspace::GioWorkspace(SystemLog& log)
 }
 
 RunningApplication GioWorkspace::record(const DesktopEntry& entry) {
-    return RunningApplication{entry.id, entry.path, ActivationPolicy::regular, entry.name, false};
+    return RunningApplication{entry.id, entry.path, entry.name};
 }
 
-std::shared_ptr<const DesktopEntry> GioWorkspace::entryToOpen(const std::string& location,
-                                                              OpenCompletion& completion) {
-    auto entry = entries_.entryAt(location);
-    if (!entry) {
-        onMainThreadLater([completion = std::move(completion), location] {
-            completion(std::nullopt,
-                       PlatformError{g_quark_to_string(G_IO_ERROR), G_IO_ERROR_NOT_FOUND,
-                                     location + ": no valid application entry"});
-        });
-        return nullptr;
-    }
-    if (entry->id.empty())
-        if (const auto id = xdg::desktopIDForPath(location))
-            if (const auto resolved = entries_.entry(*id);
-                resolved && sameFile(resolved->path, location))
-                return resolved;
-    return entry;
+std::shared_ptr<const DesktopEntry> GioWorkspace::entryOf(const std::string& appID) {
+    return entries_.entry(canonicalAppID(appID));
 }
 
 std::optional<std::string> GioWorkspace::urlForApplication(const std::string& appID) {
-    const auto entry = entries_.entry(canonicalAppID(appID));
+    const auto entry = entryOf(appID);
     return entry ? std::optional(entry->path) : std::nullopt;
 }
 
@@ -128,22 +113,38 @@ ObserverToken GioWorkspace::observeWake(std::function<void()> handler) {
     return ObserverToken{id};
 }
 
-ObserverToken GioWorkspace::observeApplicationChanges(std::function<void()> handler) {
+ObserverToken GioWorkspace::addObserver(Observers& observers, std::function<void()> handler) {
     const std::uint64_t id = nextObserver_++;
-    applicationObservers_.emplace(id, std::move(handler));
+    observers.emplace(id, std::move(handler));
     return ObserverToken{id};
+}
+
+ObserverToken GioWorkspace::observeApplicationChanges(std::function<void()> handler) {
+    return addObserver(applicationObservers_, std::move(handler));
+}
+
+ObserverToken GioWorkspace::observeFrontApplicationChanges(std::function<void()> handler) {
+    return addObserver(frontObservers_, std::move(handler));
 }
 
 void GioWorkspace::removeObserver(ObserverToken token) {
     wake_.remove(token.id);
     applicationObservers_.erase(token.id);
+    frontObservers_.erase(token.id);
 }
 
 void GioWorkspace::reportApplicationChanges() {
-    // A handler may end observations, its own included, while the report runs.
+    notify(applicationObservers_);
+}
+
+void GioWorkspace::reportFrontApplicationChange() {
+    notify(frontObservers_);
+}
+
+void GioWorkspace::notify(const Observers& observers) {
     for (std::uint64_t id = 0;;) {
-        const auto next = applicationObservers_.upper_bound(id);
-        if (next == applicationObservers_.end())
+        const auto next = observers.upper_bound(id);
+        if (next == observers.end())
             return;
         id = next->first;
         const auto handler = next->second;

@@ -29,17 +29,17 @@ public:
     std::optional<std::string> applicationIDForFile(const std::string& path) override;
     ObserverToken observeWake(std::function<void()> handler) override;
     ObserverToken observeApplicationChanges(std::function<void()> handler) override;
+    ObserverToken observeFrontApplicationChanges(std::function<void()> handler) override;
     void removeObserver(ObserverToken token) override;
     bool reduceMotion() override { return motion_.reduceMotion(); }
 
 protected:
     // The record of a running copy of an installed application.
     static RunningApplication record(const DesktopEntry& entry);
-    // The entry to open at `location`; an entry read from a file outside the lookup folders gets
-    // the ID of the entry GIO resolves to the same file. When it is no valid application entry:
-    // null, and `completion` gets that error on a later turn of the event loop.
-    std::shared_ptr<const DesktopEntry> entryToOpen(const std::string& location,
-                                                    OpenCompletion& completion);
+    // The entry of an application ID (written with or without ".desktop"), or null.
+    std::shared_ptr<const DesktopEntry> entryOf(const std::string& appID);
+    // Runs every observer of front application changes, at once.
+    void reportFrontApplicationChange();
 
     SystemLog& log_;
     // Ends the index's change reports that are still on their way to the main thread.
@@ -49,9 +49,14 @@ protected:
 private:
     // Runs every observer of application changes, on the main thread.
     void reportApplicationChanges();
+    using Observers = std::map<std::uint64_t, std::function<void()>>;
+    ObserverToken addObserver(Observers& observers, std::function<void()> handler);
+    // Runs every observer, each of which may end observations while it runs, its own included.
+    static void notify(const Observers& observers);
 
     std::uint64_t nextObserver_ = 1;
-    std::map<std::uint64_t, std::function<void()>> applicationObservers_;
+    Observers applicationObservers_;
+    Observers frontObservers_;
     LogindWakeMonitor wake_;
     ReduceMotionSetting motion_;
 };

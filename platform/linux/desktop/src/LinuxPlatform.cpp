@@ -4,6 +4,7 @@
 #include "MonotonicClock.hpp"
 #include "ProgramIdentity.hpp"
 #include "SyslogSystemLog.hpp"
+#include "WindowGlowOverlay.hpp"
 #include "X11Compositor.hpp"
 #include "XdgAutostartLoginItem.hpp"
 #include "kvip/linux/XConnection.hpp"
@@ -40,6 +41,7 @@ struct LinuxPlatform::Parts {
                                     runningProgram()};
     X11Compositor compositor{*x};
     X11SystemTrayProbe trayProbe{*x};
+    WindowGlowOverlay glow{compositor, [this] { return pointer.mouseLocation(); }};
 
     explicit Parts(std::unique_ptr<x11::XConnection> connection) : x(std::move(connection)) {}
 };
@@ -69,8 +71,12 @@ LinuxPlatform::~LinuxPlatform() = default;
 
 Services LinuxPlatform::services() const {
     Parts& p = *parts_;
-    return Services{&p.workspace, &p.pointer, &p.keys,       &p.layout,   &p.loginItem,
-                    &p.log,       &p.clock,   &p.compositor, &p.trayProbe};
+    return Services{&p.workspace, &p.pointer, &p.keys,      &p.layout, &p.loginItem,
+                    &p.log,       &p.clock,   &p.trayProbe, &p.glow};
+}
+
+std::unique_ptr<Platform> makeX11Platform(std::string* error) {
+    return LinuxPlatform::create(error);
 }
 
 std::string LinuxPlatform::settingsDirectory() {

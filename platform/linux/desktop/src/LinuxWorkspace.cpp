@@ -49,9 +49,9 @@ void launchFinished(GObject* source, GAsyncResult* result, gpointer data) {
 
 LinuxWorkspace::LinuxWorkspace(x11::XConnection& x, SystemLog& log)
     : GioWorkspace(log), x_(x), windows_(x), ownership_(windows_, entries_, *launches_),
-      active_(windows_),
+      active_(windows_, [this] { reportFrontApplicationChange(); }),
       launchFocus_(windows_, ownership_, [this](const WindowFacts& window, std::uint32_t time) {
-          activate(window, time);
+          activate(window, time, windows_.rootState());
       }) {}
 
 std::optional<std::string>
@@ -83,8 +83,7 @@ std::vector<RunningApplication> LinuxWorkspace::runningApplications() {
                 applications.push_back(record(*entry));
                 continue;
             }
-            applications.push_back(
-                RunningApplication{*id, std::nullopt, ActivationPolicy::regular, *id, false});
+            applications.push_back(RunningApplication{*id, std::nullopt, *id});
             continue;
         }
         // A program no entry claims: listed by its process, named by its window class.
@@ -93,32 +92,16 @@ std::vector<RunningApplication> LinuxWorkspace::runningApplications() {
         if (facts.pid)
             listedProcesses[*facts.pid] = true;
         const std::string name = facts.windowClass.empty() ? facts.title : facts.windowClass;
-        applications.push_back(
-            RunningApplication{std::nullopt, std::nullopt, ActivationPolicy::regular,
-                               name.empty() ? std::nullopt : std::optional(name), false});
+        applications.push_back(RunningApplication{
+            std::nullopt, std::nullopt, name.empty() ? std::nullopt : std::optional(name)});
     }
     return applications;
 }
 
-std::vector<RunningApplication> LinuxWorkspace::runningApplications(const std::string& written) {
-    const std::string appID = canonicalAppID(written);
-    const auto entry = entries_.entry(appID);
-    std::vector<RunningApplication> copies;
-    std::map<std::optional<int>, bool> listed; // one record per process
-    for (const WindowFacts& facts : windows_.facts(windows_.clientList())) {
-        if (!windows_.isRegular(facts) || listed[facts.pid] ||
-            !ownership_.couldBelongTo(facts, appID))
-            continue;
-        listed[facts.pid] = true;
-        copies.push_back(entry ? record(*entry)
-                               : RunningApplication{appID, std::nullopt, ActivationPolicy::regular,
-                                                    std::nullopt, false});
-    }
-    return copies;
-}
-
-std::optional<WindowFacts> LinuxWorkspace::windowToRaise(const std::string& id) {
-    std::vector<WindowFacts> stack = windows_.facts(windows_.stackingOrder());
+std::optional<WindowFacts>
+LinuxWorkspace::windowToRaise(const std::string& id,
+                              const std::vector<xcb_window_t>& stackingOrder) {
+    std::vector<WindowFacts> stack = windows_.facts(stackingOrder);
     std::optional<WindowFacts> best;
     std::optional<WindowOwnership::Evidence> bestEvidence;
     for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
@@ -133,7 +116,8 @@ std::optional<WindowFacts> LinuxWorkspace::windowToRaise(const std::string& id) 
     return best;
 }
 
-void LinuxWorkspace::activate(const WindowFacts& window, std::uint32_t time) {
+void LinuxWorkspace::activate(const WindowFacts& window, std::uint32_t time,
+                              const RootState& root) {
     xcb_connection_t* c = x_.connection();
     const auto send = [&](xcb_window_t target, xcb_atom_t type, std::uint32_t first,
                           std::uint32_t second, std::uint32_t third) {
@@ -151,32 +135,29 @@ void LinuxWorkspace::activate(const WindowFacts& window, std::uint32_t time) {
     };
     // A window manager only marks a window on another desktop as wanting attention: go there.
     constexpr std::uint32_t allDesktops = 0xFFFFFFFF;
-    const auto current = windows_.currentDesktop();
+    const auto current = root.currentDesktop;
     if (window.desktop && *window.desktop != allDesktops && current && *current != *window.desktop)
         send(x_.root(), x_.atom("_NET_CURRENT_DESKTOP"), *window.desktop, time, 0);
     constexpr std::uint32_t sourcePager = 2; // a request on the user's behalf
-    send(window.window, x_.atom("_NET_ACTIVE_WINDOW"), sourcePager, time, windows_.activeWindow());
+    send(window.window, x_.atom("_NET_ACTIVE_WINDOW"), sourcePager, time, root.activeWindow);
     x_.flush();
 }
 
-void LinuxWorkspace::openApplication(const std::string& location,
-                                     const OpenConfiguration& configuration,
-                                     OpenCompletion completion) {
-    const auto entry = entryToOpen(location, completion);
-    if (!entry) {
-        return;
-    }
-    if (!configuration.createsNewApplicationInstance && !entry->id.empty()) {
-        if (const auto window = windowToRaise(entry->id)) {
-            if (configuration.activates)
-                activate(*window, x_.lastInputTime());
-            onMainThreadLater([completion = std::move(completion), application = record(*entry)] {
-                completion(application, std::nullopt);
-            });
-            return;
-        }
+bool LinuxWorkspace::open(const std::string& appID, OpenCompletion completion) {
+    const auto entry = entryOf(appID);
+    if (!entry)
+        return false;
+    // Two round trips: the root's state, then the facts of every window in it.
+    const RootState root = windows_.rootState();
+    if (const auto window = windowToRaise(entry->id, root.stackingOrder)) {
+        activate(*window, x_.lastInputTime(), root);
+        onMainThreadLater([completion = std::move(completion), application = record(*entry)] {
+            completion(application, std::nullopt);
+        });
+        return true;
     }
     launch(entry, std::move(completion));
+    return true;
 }
 
 void LinuxWorkspace::launch(const std::shared_ptr<const DesktopEntry>& entry,

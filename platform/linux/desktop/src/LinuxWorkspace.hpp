@@ -20,16 +20,17 @@ public:
 
     std::optional<std::string> frontmostAppID(const std::vector<std::string>& preferred) override;
     std::vector<RunningApplication> runningApplications() override;
-    std::vector<RunningApplication> runningApplications(const std::string& appID) override;
-    void openApplication(const std::string& location, const OpenConfiguration& configuration,
-                         OpenCompletion completion) override;
+    // Raises the window with the strongest evidence of belonging to the application, else
+    // launches its entry.
+    bool open(const std::string& appID, OpenCompletion completion) override;
 
 private:
     // The regular window with the strongest evidence of belonging to `id` (a window this
     // program launched before one matched by its command line), the top-most among equals.
-    std::optional<WindowFacts> windowToRaise(const std::string& id);
+    std::optional<WindowFacts> windowToRaise(const std::string& id,
+                                             const std::vector<xcb_window_t>& stackingOrder);
     // Brings a window to the front as a pager would, on its own desktop, for input at `time`.
-    void activate(const WindowFacts& window, std::uint32_t time);
+    void activate(const WindowFacts& window, std::uint32_t time, const RootState& root);
     void launch(const std::shared_ptr<const DesktopEntry>& entry, OpenCompletion completion);
 
     x11::XConnection& x_;

@@ -7,8 +7,8 @@
 namespace kvip {
 
 RootPropertyWatch::RootPropertyWatch(x11::XConnection& x, const char* property,
-                                     std::function<void()> onChange)
-    : x_(x), onChange_(std::move(onChange)) {
+                                     std::function<void()> onChange, std::function<void()> onNotice)
+    : x_(x), onChange_(std::move(onChange)), onNotice_(std::move(onNotice)) {
     xcb_connection_t* c = x.connection();
     // Add property changes to whatever this client already selects on the root.
     std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
@@ -24,7 +24,11 @@ RootPropertyWatch::RootPropertyWatch(x11::XConnection& x, const char* property,
         if ((event.response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
             return;
         const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(event);
-        if (notify.window == root && notify.atom == atom && !callPending_) {
+        if (notify.window != root || notify.atom != atom)
+            return;
+        if (onNotice_)
+            onNotice_();
+        if (!callPending_) {
             callPending_ = true;
             QTimer::singleShot(0, &context_, [this] {
                 callPending_ = false;

@@ -4,9 +4,9 @@
 #include "XkbKeyboard.hpp"
 #include "kvip/linux/ServerTime.hpp"
 #include "kvip/linux/XConnection.hpp"
+#include "kvip/platform/PointerMonitorList.hpp"
 
 #include <cstdlib>
-#include <set>
 #include <xcb/xinput.h>
 
 namespace kvip::x11 {
@@ -54,11 +54,6 @@ PointerEventType typeOfButton(std::uint32_t button) {
 } // namespace
 
 struct XInputPointerMonitors::Impl {
-    struct Monitor {
-        std::uint64_t mask;
-        GlobalHandler handler;
-    };
-
     Impl(XConnection& connection, double pixelsPerPoint)
         : connection(connection), pixelsPerPoint(pixelsPerPoint), keyboard(connection),
           times(monotonicMilliseconds()) {
@@ -157,14 +152,11 @@ struct XInputPointerMonitors::Impl {
     void deliver(PointerEventType type, Point pixels, std::uint64_t timeMs) {
         PointerEvent event;
         event.type = type;
-        event.locationInWindow = {pixels.x / pixelsPerPoint, pixels.y / pixelsPerPoint};
+        event.location = {pixels.x / pixelsPerPoint, pixels.y / pixelsPerPoint};
         event.timestamp = static_cast<double>(timeMs) / 1000.0;
         event.modifierFlags = keyboard.modifierFlags();
-        const std::uint64_t bit = eventMaskBit(type);
-        monitors.forEach([&](const Monitor& monitor) {
-            if (monitor.mask & bit)
-                monitor.handler(event);
-        });
+        event.pressedMouseButtons = pressed;
+        monitors.deliver(event);
     }
 
     XConnection& connection;
@@ -173,11 +165,7 @@ struct XInputPointerMonitors::Impl {
     ServerTimeUnwrapper times;
     std::uint8_t inputOpcode = 0;
     std::optional<PointerPositionTracker> tracker;
-    // Both kinds, so that tokens are unique; a local monitor keeps no handler, as nothing
-    // ever reaches it on X11.
-    HandlerList<Monitor> monitors;
-    std::set<std::uint64_t> localTokens;
-    std::size_t globalMonitors = 0;
+    PointerMonitorList monitors;
     std::uint64_t pressed = 0;
     int handlerId = 0;
     bool selected = false;
@@ -193,33 +181,17 @@ bool XInputPointerMonitors::available() const {
 }
 
 std::optional<MonitorToken> XInputPointerMonitors::addGlobalMonitor(std::uint64_t mask,
-                                                                    GlobalHandler handler) {
+                                                                    Handler handler) {
     if (!available() || !handler)
         return std::nullopt;
-    const std::uint64_t id = impl_->monitors.add({mask, std::move(handler)});
-    ++impl_->globalMonitors;
+    const MonitorToken token = impl_->monitors.add(mask, std::move(handler));
     impl_->select(true);
-    return MonitorToken{id};
-}
-
-std::optional<MonitorToken> XInputPointerMonitors::addLocalMonitor(std::uint64_t,
-                                                                   LocalHandler handler) {
-    if (!handler)
-        return std::nullopt;
-    const std::uint64_t id = impl_->monitors.add({0, nullptr});
-    impl_->localTokens.insert(id);
-    return MonitorToken{id};
+    return token;
 }
 
 void XInputPointerMonitors::removeMonitor(MonitorToken token) {
-    if (!impl_->monitors.remove(token.id) || impl_->localTokens.erase(token.id))
-        return;
-    if (--impl_->globalMonitors == 0)
+    if (impl_->monitors.remove(token) && impl_->monitors.empty())
         impl_->select(false); // no more raw events: nothing wakes the program
-}
-
-std::uint64_t XInputPointerMonitors::pressedMouseButtons() const {
-    return impl_->pressed;
 }
 
 Point XInputPointerMonitors::mouseLocation() const {

@@ -20,7 +20,7 @@ XKeyState::keysDown(const std::vector<std::uint16_t>& codes) const {
     if (!reply)
         return down;
     for (std::uint16_t code : codes) {
-        if (auto keycode = xKeycodeOfPosition(code);
+        if (auto keycode = xkb::keycodeOfPosition(code);
             keycode && (reply->keys[*keycode / 8] >> (*keycode % 8)) & 1)
             down.insert(code);
     }

@@ -12,7 +12,7 @@ XkbKeyboardLayout::~XkbKeyboardLayout() = default;
 
 std::optional<std::string> XkbKeyboardLayout::plainCharacter(std::uint16_t keyCode) const {
     xkb_keymap* keymap = keyboard_->keymap();
-    return keymap ? plainCharacterOnKeymap(keymap, keyboard_->group(), keyCode) : std::nullopt;
+    return keymap ? xkb::plainCharacterOnKeymap(keymap, keyboard_->group(), keyCode) : std::nullopt;
 }
 
 } // namespace kvip::x11

@@ -3,6 +3,7 @@
 // In-memory platform services for tests: each records what the program asked of it and lets
 // the test decide what the platform answers.
 
+#include "kvip/platform/Compositor.hpp"
 #include "kvip/platform/DefaultsDomain.hpp"
 #include "kvip/platform/Services.hpp"
 
@@ -31,8 +32,7 @@ protected:
 };
 
 struct OpenRequest {
-    std::string location;
-    OpenConfiguration configuration;
+    std::string appID;
     OpenCompletion completion;
 };
 
@@ -41,11 +41,12 @@ public:
     std::optional<std::string> front;
     std::vector<std::vector<std::string>> frontQueries; // the preferred lists asked with
     std::vector<RunningApplication> running;
-    std::map<std::string, std::string> locations;    // ID -> location
+    // ID -> location: the applications the workspace knows, and so opens.
+    std::map<std::string, std::string> locations;
     std::map<std::string, std::string> displayNames; // location -> name
     std::vector<DesktopApplication> installed;
     std::map<std::string, std::string> entryIDs; // file -> ID for applicationIDForFile
-    std::vector<OpenRequest> openRequests;
+    std::vector<OpenRequest> openRequests;       // the opening of a known application
     std::vector<std::string> openedURLs;
     std::vector<std::string> iconRequests;
     bool reduceMotionFlag = false;
@@ -53,14 +54,14 @@ public:
     using Observers = std::map<std::uint64_t, std::function<void()>>;
     Observers wakeObservers;
     Observers applicationObservers;
+    Observers frontObservers;
     int installedListings = 0; // calls of installedApplications()
 
     std::optional<std::string> frontmostAppID(const std::vector<std::string>& preferred) override;
+    ObserverToken observeFrontApplicationChanges(std::function<void()> handler) override;
     std::vector<RunningApplication> runningApplications() override { return running; }
-    std::vector<RunningApplication> runningApplications(const std::string& appID) override;
     std::optional<std::string> urlForApplication(const std::string& appID) override;
-    void openApplication(const std::string& location, const OpenConfiguration& configuration,
-                         OpenCompletion completion) override;
+    bool open(const std::string& appID, OpenCompletion completion) override;
     QIcon iconForFile(const std::string& path) override;
     std::string displayName(const std::string& path) override;
     void openURL(const std::string& url) override { openedURLs.push_back(url); }
@@ -75,6 +76,7 @@ public:
     void removeObserver(ObserverToken token) override {
         wakeObservers.erase(token.id);
         applicationObservers.erase(token.id);
+        frontObservers.erase(token.id);
     }
     bool reduceMotion() override { return reduceMotionFlag; }
 
@@ -82,6 +84,8 @@ public:
     void wake();
     // Reports a change of `installed` to every observer, as the platform does after a burst.
     void applicationsChanged();
+    // Puts `id` in front and tells every observer, as the desktop does when the focus moves.
+    void bringToFront(std::optional<std::string> id);
 
 private:
     ObserverToken addObserver(Observers& observers, std::function<void()> handler);
@@ -91,25 +95,16 @@ private:
 
 class FakePointerMonitors : public PointerMonitors {
 public:
-    std::map<std::uint64_t, std::pair<std::uint64_t, GlobalHandler>> globals;
-    std::map<std::uint64_t, std::pair<std::uint64_t, LocalHandler>> locals;
-    std::uint64_t buttons = 0;
-    Point location;
+    std::map<std::uint64_t, std::pair<std::uint64_t, Handler>> globals; // token -> mask, handler
     bool refuseGlobal = false; // the platform returns no token for a global monitor
     int installs = 0;
     int removals = 0;
 
-    std::optional<MonitorToken> addGlobalMonitor(std::uint64_t mask,
-                                                 GlobalHandler handler) override;
-    std::optional<MonitorToken> addLocalMonitor(std::uint64_t mask, LocalHandler handler) override;
+    std::optional<MonitorToken> addGlobalMonitor(std::uint64_t mask, Handler handler) override;
     void removeMonitor(MonitorToken token) override;
-    std::uint64_t pressedMouseButtons() const override { return buttons; }
-    Point mouseLocation() const override { return location; }
 
     // Delivers an event to every installed global monitor whose mask matches.
     void postGlobal(const PointerEvent& event);
-    // Delivers an event to every local monitor; returns what the last one passed on.
-    std::optional<PointerEvent> postLocal(const PointerEvent& event);
 
 private:
     std::uint64_t nextToken_ = 1;
@@ -162,6 +157,7 @@ public:
     double now() const override { return seconds; }
 };
 
+// Whether a compositing manager runs, for the glow window of X11.
 class FakeCompositor : public Compositor {
 public:
     bool active = false;
@@ -174,20 +170,18 @@ public:
     bool embeddingTrayPresent() const override { return present; }
 };
 
-// The glow as a compositor draws it (GNOME Shell); not wired in by default.
+// The glow wherever the desktop draws it: records what the program asked of it.
 class FakeGlowOverlay : public GlowOverlay {
 public:
-    QImage image;
-    int diameter = 0;
-    int images = 0;
+    QColor color;
+    int colors = 0;          // calls of setColor
     std::vector<bool> shows; // the breathing flag of each showing
     int hides = 0;
     bool shown = false;
 
-    void setImage(const QImage& newImage, int newDiameter) override {
-        image = newImage;
-        diameter = newDiameter;
-        ++images;
+    void setColor(const QColor& newColor) override {
+        color = newColor;
+        ++colors;
     }
     void show(bool breathing) override {
         shows.push_back(breathing);
@@ -222,12 +216,12 @@ struct FakePlatform {
     FakeLoginItem loginItem;
     FakeSystemLog log;
     FakeClock clock;
-    FakeCompositor compositor;
     FakeSystemTrayProbe trayProbe;
+    FakeGlowOverlay glow;
 
     Services services() {
-        return Services{&workspace, &pointer, &keys,       &layout,   &loginItem,
-                        &log,       &clock,   &compositor, &trayProbe};
+        return Services{&workspace, &pointer, &keys,      &layout, &loginItem,
+                        &log,       &clock,   &trayProbe, &glow};
     }
 };
 

@@ -4,36 +4,38 @@
 // Kvip AI GNOME Shell extension (kvip-ai@kvip.dk) where the shell withholds them from ordinary
 // clients, and through GIO where every Linux desktop offers them.
 
-#include "kvip/platform/Services.hpp"
+#include "kvip/linux/SessionEnvironment.hpp"
+#include "kvip/platform/Platform.hpp"
 
 #include <memory>
+#include <string>
 
 namespace kvip {
 
-// Whether the desktop session is a Wayland one: XDG_SESSION_TYPE says so, or, where it is not
-// set, WAYLAND_DISPLAY names a compositor.
-bool waylandSession();
-
-class GnomePlatform {
+class GnomePlatform : public Platform {
 public:
     // Make on the main thread after the QGuiApplication. It follows the extension from then on:
     // while the extension is away, no pointer events arrive and no application counts as in
     // front or running, and nothing else changes.
     GnomePlatform();
-    ~GnomePlatform();
+    ~GnomePlatform() override;
     GnomePlatform(const GnomePlatform&) = delete;
     GnomePlatform& operator=(const GnomePlatform&) = delete;
 
-    // The services; they live as long as this platform.
-    Services services() const;
-    // Whether the extension owns its bus name now (checked at start; the platform follows it
-    // from then on by itself).
-    static bool extensionPresent();
+    Services services() const override;
+    // Whether the extension owned its bus name when the platform was made.
+    bool desktopExtensionMissing() const override { return extensionMissing_; }
 
     struct Parts;
 
 private:
+    bool extensionMissing_;
     std::unique_ptr<Parts> parts_;
 };
+
+std::unique_ptr<Platform> makeGnomePlatform(std::string* error);
+
+// The GNOME backend: every Wayland session.
+inline constexpr Backend gnomeBackend{"gnome", &waylandSession, &makeGnomePlatform};
 
 } // namespace kvip

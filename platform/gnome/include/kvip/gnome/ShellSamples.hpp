@@ -35,7 +35,7 @@ inline constexpr std::uint32_t super = 1u << 26;
 
 // ModifierFlag bits: Alt and AltGr are option, Super is command, as on X11.
 std::uint64_t modifierFlagsOfMask(std::uint32_t mask);
-// Buttons held, as PointerMonitors reports them: bit 0 left, 1 right, 2 middle, 3 and 4 the
+// Buttons held, as pointer events carry them: bit 0 left, 1 right, 2 middle, 3 and 4 the
 // fourth and fifth button.
 std::uint64_t pressedButtonsOfMask(std::uint32_t mask);
 // What a sample stands for after one whose buttons were `pressedBefore`: the press of a button

@@ -4,7 +4,7 @@
 // thread when the connection's socket becomes readable (a QSocketNotifier): nothing polls, so an
 // idle connection never wakes the process.
 
-#include "kvip/linux/HandlerList.hpp"
+#include "kvip/platform/HandlerList.hpp"
 
 #include <cstdint>
 #include <deque>

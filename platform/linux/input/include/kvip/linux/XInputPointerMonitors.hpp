@@ -24,16 +24,13 @@ public:
     // Whether the server offers raw events; without them no global monitor can be added.
     bool available() const;
 
-    std::optional<MonitorToken> addGlobalMonitor(std::uint64_t mask,
-                                                 GlobalHandler handler) override;
-    // Raw events already report the program's own windows to the global monitors, so a local
-    // monitor never receives anything on X11; it exists so callers need not know that.
-    std::optional<MonitorToken> addLocalMonitor(std::uint64_t mask, LocalHandler handler) override;
+    // Raw events report the program's own windows as well, so one kind of monitor sees all.
+    // The buttons an event carries come from the presses and releases seen, not a query: a
+    // query answers for "now", which may already be past the release of the event at hand.
+    std::optional<MonitorToken> addGlobalMonitor(std::uint64_t mask, Handler handler) override;
     void removeMonitor(MonitorToken token) override;
-    // From the presses and releases seen, not a query: a query answers for "now", which may
-    // already be past the release of the event being handled.
-    std::uint64_t pressedMouseButtons() const override;
-    Point mouseLocation() const override;
+    // The pointer's global position now.
+    Point mouseLocation() const;
 
 private:
     struct Impl;

@@ -1,4 +1,4 @@
-#include "glow/Halo.hpp"
+#include "kvip/platform/Halo.hpp"
 
 #include <QPainter>
 #include <QRadialGradient>
@@ -32,14 +32,12 @@ QPixmap haloPixmap(const QColor& color, bool translucent, qreal pixelRatio) {
 }
 
 QImage overlayHaloImage(const QColor& color, qreal pixelRatio) {
-    constexpr double centreRight = 5;
-    constexpr double centreBelow = 6;
     QImage image(QSize(overlaySize, overlaySize) * pixelRatio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(pixelRatio);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     const double origin = overlaySize / 2.0 - haloSize / 2.0;
-    painter.drawPixmap(QPointF(origin + centreRight, origin + centreBelow),
+    painter.drawPixmap(QPointF(origin + haloCentreRight, origin + haloCentreBelow),
                        haloPixmap(color, true, pixelRatio));
     return image;
 }

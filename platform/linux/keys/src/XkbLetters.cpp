@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace kvip::x11 {
+namespace kvip::xkb {
 
 namespace {
 
@@ -23,7 +23,7 @@ xkb_keysym_t plainKeysym(xkb_keymap* keymap, std::uint8_t keycode, xkb_layout_in
 bool typesLatinLetters(xkb_keymap* keymap, xkb_layout_index_t group) {
     int latin = 0;
     for (std::uint16_t position : letterPositions) {
-        const xkb_keysym_t sym = plainKeysym(keymap, *xKeycodeOfPosition(position), group);
+        const xkb_keysym_t sym = plainKeysym(keymap, *keycodeOfPosition(position), group);
         latin += sym >= XKB_KEY_a && sym <= XKB_KEY_z;
     }
     return latin > static_cast<int>(letterPositions.size()) / 2;
@@ -33,7 +33,7 @@ bool typesLatinLetters(xkb_keymap* keymap, xkb_layout_index_t group) {
 
 std::optional<std::string> plainCharacterOnKeymap(xkb_keymap* keymap, xkb_layout_index_t group,
                                                   std::uint16_t keyCode) {
-    const auto keycode = xKeycodeOfPosition(keyCode);
+    const auto keycode = keycodeOfPosition(keyCode);
     if (!keycode || !keymap)
         return std::nullopt;
     if (!typesLatinLetters(keymap, group)) {
@@ -52,4 +52,4 @@ std::optional<std::string> plainCharacterOnKeymap(xkb_keymap* keymap, xkb_layout
     return std::string(text, static_cast<std::size_t>(size - 1));
 }
 
-} // namespace kvip::x11
+} // namespace kvip::xkb

@@ -1,6 +1,6 @@
-#include "glow/GlowWindow.hpp"
+#include "GlowWindow.hpp"
 
-#include "glow/Halo.hpp"
+#include "kvip/platform/Halo.hpp"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -1,14 +1,15 @@
 #pragma once
 
 // The keys behind the position codes of KeyState and KeyboardLayout (positions on the ANSI
-// layout: A 0, S 1, ..., M 46, ` 50) as Linux input (evdev) codes. X key codes are evdev + 8.
+// layout: A 0, S 1, ..., M 46, ` 50) as Linux input (evdev) codes. Key codes of xkb (on X11 and
+// under Wayland alike) are evdev + 8.
 
 #include <array>
 #include <cstdint>
 #include <linux/input-event-codes.h>
 #include <optional>
 
-namespace kvip::x11 {
+namespace kvip::xkb {
 
 // Indexed by position code. Covers the letter, digit and punctuation rows of a 105-key PC
 // keyboard, with Return, Tab and Space; 10 is the ISO key between left Shift and Z.
@@ -24,13 +25,13 @@ inline constexpr std::array<std::uint16_t, 51> evdevCodeOfPosition = {
     KEY_TAB,        KEY_SPACE, KEY_GRAVE,
 };
 
-inline constexpr std::uint8_t xKeycodeOffset = 8;
+inline constexpr std::uint8_t keycodeOffset = 8;
 
-// The X key code of a position code; none for a code without a key.
-constexpr std::optional<std::uint8_t> xKeycodeOfPosition(std::uint16_t positionCode) {
+// The xkb key code of a position code; none for a code without a key.
+constexpr std::optional<std::uint8_t> keycodeOfPosition(std::uint16_t positionCode) {
     if (positionCode >= evdevCodeOfPosition.size())
         return std::nullopt;
-    return static_cast<std::uint8_t>(evdevCodeOfPosition[positionCode] + xKeycodeOffset);
+    return static_cast<std::uint8_t>(evdevCodeOfPosition[positionCode] + keycodeOffset);
 }
 
-} // namespace kvip::x11
+} // namespace kvip::xkb

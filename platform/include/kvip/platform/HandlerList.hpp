@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-namespace kvip::x11 {
+namespace kvip {
 
 template <class Handler> class HandlerList {
 public:
@@ -57,4 +57,4 @@ private:
     std::uint64_t nextId_ = 1;
 };
 
-} // namespace kvip::x11
+} // namespace kvip
