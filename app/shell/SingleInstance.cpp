@@ -2,9 +2,11 @@
 
 #include "kvip/platform/PeerCredentials.hpp"
 #include "kvip/platform/PrivateFolder.hpp"
+#include "kvip/platform/UserDirectories.hpp"
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -28,8 +30,7 @@ SingleInstance::SingleInstance(const QString& directory, QObject* parent)
 SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::sessionRuntimeDirectory() {
-    const QString directory = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    return QDir::isAbsolutePath(directory) ? directory : QString();
+    return QFile::decodeName(QByteArray::fromStdString(UserDirectories::current().runtime));
 }
 
 std::optional<QString> SingleInstance::privateDirectory(const QString& runtimeDirectory,

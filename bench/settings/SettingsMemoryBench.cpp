@@ -1,16 +1,20 @@
-// The heap that reading a settings file takes, against the size of the file, for the shapes a
-// hostile or unlucky file may have; beside it, the same text parsed into a whole JSON tree (the
-// way of reading it that was given up).
+// The heap that the settings file takes, against the size of the file, for the shapes a hostile
+// or unlucky file may have: at its peak while it is read, held once read (the values), and at
+// the peak of writing it back above that, as every start does; beside them, the same text parsed
+// into a whole JSON tree (the way of reading it that was given up).
 //   kvip-bench-settings [MiB]   (default 16: the largest file that is read at all)
 
 #include "HeapPeak.hpp"
-#include "kvip/platform/SettingsDocument.hpp"
+#include "kvip/platform/JsonFileDefaults.hpp"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 namespace {
@@ -43,6 +47,18 @@ double peakOf(const std::function<void()>& work) {
     return static_cast<double>(heapPeak() - before);
 }
 
+double millisecondsOf(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+class SilentLog : public kvip::SystemLog {
+public:
+    void log(const std::string&) override {}
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -71,18 +87,37 @@ int main(int argc, char** argv) {
              bytes, [](std::size_t) { return std::string(R"({\"modifier\":\"none\"})"); },
              R"("actions": {"data": "[)", "]\"}")},
     };
-    std::printf("%-30s %10s %12s %8s %12s %8s %9s\n", "shape", "text MiB", "read MiB", "ratio",
-                "tree MiB", "ratio", "read ms");
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("settings.json"));
+    SilentLog log;
+    std::printf("%-28s %8s %14s %14s %14s %8s %8s %9s %14s\n", "shape", "text MiB", "read MiB (x)",
+                "held MiB (x)", "write MiB (x)", "read ms", "write ms", "file MiB", "tree MiB (x)");
     for (const Shape& shape : shapes) {
-        const QByteArray text = QByteArray::fromStdString(shape.text);
-        const double size = static_cast<double>(text.size());
-        bool readable = false;
-        std::chrono::duration<double, std::milli> took{};
-        const double read = peakOf([&] {
-            const auto start = std::chrono::steady_clock::now();
-            readable = kvip::decodeSettingsDocument(text).has_value();
-            took = std::chrono::steady_clock::now() - start;
-        });
+        const double size = static_cast<double>(shape.text.size());
+        {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+                file.write(shape.text.data(), static_cast<qint64>(shape.text.size())) !=
+                    static_cast<qint64>(shape.text.size()))
+                return 1;
+        }
+        std::optional<kvip::JsonFileDefaults> domain;
+        double readMs = 0;
+        const std::size_t before = heapInUse();
+        const double read =
+            peakOf([&] { readMs = millisecondsOf([&] { domain.emplace(path, log); }); });
+        const double held = static_cast<double>(heapInUse() - before);
+        // What could not be read at all was moved aside.
+        const bool readable = QFile::exists(path);
+        // A start writes the file back with the values the store adds (at once, without an
+        // application object).
+        double writeMs = 0;
+        const double write = peakOf(
+            [&] { writeMs = millisecondsOf([&] { domain->setBool("initialized", true); }); });
+        const double written = static_cast<double>(QFile(path).size());
+        domain.reset();
+        QFile::remove(path);
+
         // The whole tree of a deep text takes gigabytes: measured on a sixteenth of it.
         const bool deep = shape.text.front() == '[';
         const std::string treeText =
@@ -92,8 +127,11 @@ int main(int argc, char** argv) {
             (void)parsed;
         });
         const double treeRatio = tree / static_cast<double>(treeText.size());
-        std::printf("%-30s %10.1f %12.1f %7.2fx %12.1f %7.1fx %9.1f%s\n", shape.name,
-                    size / 1048576, read / 1048576, read / size, tree / 1048576, treeRatio,
-                    took.count(), readable ? "" : "  (not read)");
+        constexpr double mib = 1048576;
+        std::printf("%-28s %8.1f %7.1f (%4.1f) %7.1f (%4.1f) %7.1f (%4.1f) %8.0f %8.0f %9.1f "
+                    "%7.1f (%4.1f)%s\n",
+                    shape.name, size / mib, read / mib, read / size, held / mib, held / size,
+                    write / mib, write / size, readMs, writeMs, written / mib, tree / mib,
+                    treeRatio, readable ? "" : "  (not read)");
     }
 }

@@ -80,6 +80,8 @@ std::optional<ExactInteger> exactInteger(std::string_view text) {
 // Builds the document from SAX events, counting depth so that hostile nesting fails early.
 class DocumentBuilder final : public nlohmann::json_sax<json> {
 public:
+    explicit DocumentBuilder(RangedJsonText& text) : text_(text) {}
+
     json root;
 
     bool null() override { return add(nullptr); }
@@ -87,6 +89,8 @@ public:
     bool number_integer(number_integer_t value) override { return add(value); }
     bool number_unsigned(number_unsigned_t value) override { return add(value); }
     bool number_float(number_float_t value, const string_t& text) override {
+        if (text_.takeOutOfRange())
+            return add(std::numeric_limits<double>::quiet_NaN());
         if (const auto whole = exactInteger(text)) {
             constexpr auto int64Max =
                 static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
@@ -118,6 +122,7 @@ public:
     }
 
 private:
+    RangedJsonText& text_;
     std::vector<json*> open_;
     json* member_ = nullptr;
 
@@ -153,9 +158,10 @@ private:
 } // namespace
 
 std::optional<nlohmann::json> parseJsonDocument(std::string_view text) {
-    DocumentBuilder builder;
+    RangedJsonText ranged(text);
+    DocumentBuilder builder(ranged);
     try {
-        if (!json::sax_parse(text.begin(), text.end(), &builder))
+        if (!json::sax_parse(ranged.begin(), ranged.end(), &builder))
             return std::nullopt;
     } catch (const json::exception&) {
         return std::nullopt;

@@ -12,11 +12,11 @@ std::vector<std::string> InMemoryDefaults::storedKeys() const {
     return keys;
 }
 
-std::optional<DefaultsValue> InMemoryDefaults::storedValue(const std::string& key) const {
+const DefaultsValue* InMemoryDefaults::storedValue(const std::string& key) const {
     if (auto it = values.find(key); it != values.end()) {
-        return it->second;
+        return &it->second;
     }
-    return std::nullopt;
+    return nullptr;
 }
 
 void InMemoryDefaults::setValue(const std::string& key, DefaultsValue value) {

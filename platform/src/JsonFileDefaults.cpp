@@ -1,15 +1,15 @@
 #include "kvip/platform/JsonFileDefaults.hpp"
 
 #include "RegularFileRead.hpp"
+#include "RegularFileWrite.hpp"
 #include "kvip/platform/SettingsDocument.hpp"
+#include "kvip/platform/UserDirectories.hpp"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QStandardPaths>
 
 namespace kvip {
 
@@ -23,8 +23,8 @@ JsonFileDefaults::~JsonFileDefaults() {
 }
 
 QString JsonFileDefaults::standardPath() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/kvip-ai/settings.json");
+    return QFile::decodeName(
+        QByteArray::fromStdString(UserDirectories::current().programConfig() + "/settings.json"));
 }
 
 bool JsonFileDefaults::sync() {
@@ -43,11 +43,11 @@ std::vector<std::string> JsonFileDefaults::storedKeys() const {
     return keys;
 }
 
-std::optional<DefaultsValue> JsonFileDefaults::storedValue(const std::string& key) const {
+const DefaultsValue* JsonFileDefaults::storedValue(const std::string& key) const {
     if (auto it = values_.find(key); it != values_.end()) {
-        return it->second;
+        return &it->second;
     }
-    return std::nullopt;
+    return nullptr;
 }
 
 void JsonFileDefaults::setValue(const std::string& key, DefaultsValue value) {
@@ -57,14 +57,24 @@ void JsonFileDefaults::setValue(const std::string& key, DefaultsValue value) {
 }
 
 void JsonFileDefaults::keepBeforeReplacing(const std::string& key) {
-    keepText(replacedLoaded_ ? encodeSettingsDocument(values_) : loadedText_, {key});
+    keep({key});
 }
 
-void JsonFileDefaults::keepText(const QByteArray& text, const std::set<std::string>& keys) {
-    if (!keptText_) {
-        keptText_ = text;
+void JsonFileDefaults::keep(std::set<std::string> keys) {
+    if (!keepLoaded_ && !keptText_) {
+        keepLoaded_ = loadedFile_ != nullptr;
+        if (!keepLoaded_) {
+            keptText_ = encodeSettingsDocument(values_, layoutFor(values_));
+        }
     }
-    keptKeys_.insert(keys.begin(), keys.end());
+    keptKeys_.merge(keys);
+}
+
+SettingsLayout JsonFileDefaults::layoutFor(const SettingsValues& values) {
+    return settingsDocumentSize(values, SettingsLayout::indented, maxIndentedBytes) <=
+                   maxIndentedBytes
+               ? SettingsLayout::indented
+               : SettingsLayout::compact;
 }
 
 void JsonFileDefaults::load() {
@@ -90,9 +100,10 @@ void JsonFileDefaults::load() {
         return;
     }
     values_ = std::move(decoded->values);
-    loadedText_ = std::move(read.bytes);
+    loadedFile_ = std::make_unique<FileDescriptor>(std::move(read.file));
+    loadedBytes_ = read.bytes.size();
     if (!decoded->unreadableKeys.empty()) {
-        keepText(loadedText_, decoded->unreadableKeys);
+        keep(std::move(decoded->unreadableKeys));
     }
 }
 
@@ -124,23 +135,45 @@ void JsonFileDefaults::moveAside(const QString& reason) {
 }
 
 std::optional<QString> JsonFileDefaults::writeKeptCopy() {
-    if (!keptText_) {
+    if (!keepLoaded_ && !keptText_) {
         return std::nullopt;
     }
     const auto aside = freeAsideName();
-    QSaveFile copy(aside);
-    if (!copy.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-        copy.write(*keptText_) != keptText_->size() || !copy.commit()) {
-        return QStringLiteral("kopien %1 kunne ikke skrives: %2").arg(aside, copy.errorString());
+    FileReplacement copy(aside);
+    const auto write = [&copy](std::string_view piece) { return copy.write(piece); };
+    auto error = keepLoaded_ ? readAgain(*loadedFile_, loadedBytes_, write) : std::nullopt;
+    if (keptText_) {
+        write(
+            std::string_view(keptText_->constData(), static_cast<std::size_t>(keptText_->size())));
     }
+    if (!error) {
+        error = copy.commit();
+    }
+    if (error) {
+        return QStringLiteral("kopien %1 kunne ikke skrives: %2").arg(aside, *error);
+    }
+    // A hostile file may hold a million of them, or one of a million letters: the line names
+    // the first few, each cut short.
+    constexpr std::size_t namedKeys = 20;
+    constexpr std::size_t keyLetters = 100;
     QStringList keys;
     for (const auto& key : keptKeys_) {
-        keys << QLatin1Char('"') + QString::fromStdString(key) + QLatin1Char('"');
+        if (static_cast<std::size_t>(keys.size()) == namedKeys) {
+            keys << QStringLiteral("og %1 andre").arg(keptKeys_.size() - namedKeys);
+            break;
+        }
+        // No letter takes more than 4 bytes.
+        QString name = QString::fromStdString(key.substr(0, 4 * keyLetters));
+        if (name.size() > static_cast<qsizetype>(keyLetters)) {
+            name = name.left(keyLetters) + QStringLiteral("…");
+        }
+        keys << QLatin1Char('"') + name + QLatin1Char('"');
     }
     log_.log(QStringLiteral("Kvip AI: indstillingsfilen %1 havde værdier, der ikke kunne læses "
                             "(%2); filen er gemt uændret som %3")
                  .arg(filePath_, keys.join(QStringLiteral(", ")), aside)
                  .toStdString());
+    keepLoaded_ = false;
     keptText_.reset();
     keptKeys_.clear();
     return std::nullopt;
@@ -165,8 +198,6 @@ void JsonFileDefaults::scheduleFlush() {
 }
 
 void JsonFileDefaults::write() {
-    // QSaveFile writes a temporary file next to the target, syncs it and renames it over the
-    // old one, so the file on disk is always either the old document or the new one.
     // The value that cannot be read is dropped by this write: keep the text it came in first.
     auto error = writeKeptCopy();
     if (!error) {
@@ -175,8 +206,7 @@ void JsonFileDefaults::write() {
     if (!error) {
         dirty_ = false;
         failing_ = false;
-        replacedLoaded_ = true;
-        loadedText_ = QByteArray();
+        loadedFile_.reset();
         return;
     }
     if (!failing_) {
@@ -191,27 +221,19 @@ std::optional<QString> JsonFileDefaults::saveDocument() const {
     if (!QDir().mkpath(QFileInfo(filePath_).absolutePath())) {
         return QStringLiteral("mappen kunne ikke oprettes");
     }
-    // Unbuffered, so that the count returned is what reached the file: Qt reports a short
-    // write (disk full) as a smaller count without an error, and QSaveFile would still commit
-    // the truncated text.
-    QSaveFile file(filePath_);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        return file.errorString();
+    // The file on disk is always either the old document or the new one, whole; and never one
+    // that the reader would refuse: a document that grows past maxFileBytes is not written.
+    FileReplacement file(filePath_);
+    qint64 size = 0;
+    writeSettingsDocument(values_, layoutFor(values_), [&](std::string_view piece) {
+        size += static_cast<qint64>(piece.size());
+        return size <= maxFileBytes && file.write(piece);
+    });
+    if (size > maxFileBytes) {
+        return QStringLiteral("indstillingerne fylder mere end de %1 MiB, der kan læses igen")
+            .arg(maxFileBytes / (1024 * 1024));
     }
-    const auto document = encodeSettingsDocument(values_);
-    const auto written = file.write(document);
-    if (written == document.size()) {
-        if (file.commit()) {
-            return std::nullopt;
-        }
-        return file.errorString();
-    }
-    std::optional<QString> error =
-        file.error() != QFileDevice::NoError
-            ? file.errorString()
-            : QStringLiteral("kun %1 af %2 byte blev skrevet").arg(written).arg(document.size());
-    file.cancelWriting();
-    return error;
+    return file.commit();
 }
 
 } // namespace kvip

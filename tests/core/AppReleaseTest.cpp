@@ -41,6 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
                    AppRelease{"1.2.3", 7, 13, "Rettelser"}},
         DecodeCase{R"({"notes":"","minimumMacOS":14,"build":2,"version":"2.0.0","extra":{"a":[]}})",
                    AppRelease{"2.0.0", 2, 14, ""}},
+        DecodeCase{R"({"notes":"","minimumMacOS":14,"build":2,"version":"2.0.0","next":-1e999})",
+                   AppRelease{"2.0.0", 2, 14, ""}},
         DecodeCase{feed(R"("1.2.3")", "7.0", "1.3e1"), AppRelease{"1.2.3", 7, 13, ""}},
         DecodeCase{feed(R"("1.2.3")", "1e2", "13"), AppRelease{"1.2.3", 100, 13, ""}},
         DecodeCase{feed(R"("1.2.3")", "9223372036854775807", "-9223372036854775808"),

@@ -111,6 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadableCase{R"({"modifier":"none","keyCode":null,"bundleID":null})", {Modifier::none}},
         ReadableCase{R"({"modifier":"control","extra":[1,{"deep":true}],"name":"x"})",
                      {Modifier::control}},
+        // A number beyond the range of a double spoils only its own member.
+        ReadableCase{R"({"modifier":"control","future":1e999999,"more":[-1E+400,2]})",
+                     {Modifier::control}},
         ReadableCase{R"({"modifier":"command","keyCode":0})", {Modifier::command, 0}},
         ReadableCase{R"({"modifier":"command","keyCode":65535})", {Modifier::command, 65535}},
         ReadableCase{R"({"modifier":"command","keyCode":7.0})", {Modifier::command, 7}},
@@ -157,8 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
         R"({"modifier":"option","keyCode":70000})", R"({"modifier":"option","keyCode":65536})",
         R"({"modifier":"option","keyCode":-1})", R"({"modifier":"option","keyCode":7.5})",
         R"({"modifier":"option","keyCode":7.00000000000000000001})",
-        R"({"modifier":"option","keyCode":1e-400})", R"({"modifier":"option","keyCode":"7"})",
-        R"({"modifier":"option","keyCode":true})",
+        R"({"modifier":"option","keyCode":1e-400})", R"({"modifier":"option","keyCode":1e999999})",
+        R"({"modifier":"option","keyCode":"7"})", R"({"modifier":"option","keyCode":true})",
         R"({"modifier":"option","keyCode":18446744073709551616})",
         R"({"modifier":"option","bundleID":5})", R"({"modifier":"option","bundleID":["a"]})",
         R"("option")", R"(null)", R"([{"modifier":"option"}])"));

@@ -50,9 +50,9 @@ stop_plain() {
   kvip_pid=
 }
 
-# Start-up has finished once the single-instance socket is there.
+# Start-up has finished once the single-instance socket is there: wait_ready [SECONDS] (30).
 wait_ready() {
-  wait_until 30 test -S "$socket" || fail "kvip-ai did not finish starting"
+  wait_until "${1:-30}" test -S "$socket" || fail "kvip-ai did not finish starting"
   kill -0 "$kvip_pid" 2>/dev/null || fail "kvip-ai ended during start-up"
 }
 

@@ -1,5 +1,6 @@
 // The settings file loader on whole files of any bytes: the readable values of a document write
-// back to a document that reads as the same values, with nothing unreadable.
+// back, in either layout, to a document that reads as the same values, with nothing unreadable,
+// and of the size that the writer counts for it.
 #include "kvip/platform/SettingsDocument.hpp"
 
 #include <cmath>
@@ -28,13 +29,19 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     for (const auto& key : contents->unreadableKeys)
         if (values.contains(key))
             std::abort();
-    const auto again = kvip::decodeSettingsDocument(kvip::encodeSettingsDocument(values));
-    if (!again || again->values.size() != values.size() || !again->unreadableKeys.empty())
-        std::abort();
-    for (const auto& [key, value] : values) {
-        const auto found = again->values.find(key);
-        if (found == again->values.end() || !sameValue(found->second, value))
+    for (const auto layout : {kvip::SettingsLayout::indented, kvip::SettingsLayout::compact}) {
+        const auto written = kvip::encodeSettingsDocument(values, layout);
+        if (kvip::settingsDocumentSize(values, layout, ~std::uint64_t{0}) !=
+            static_cast<std::uint64_t>(written.size()))
             std::abort();
+        const auto again = kvip::decodeSettingsDocument(written);
+        if (!again || again->values.size() != values.size() || !again->unreadableKeys.empty())
+            std::abort();
+        for (const auto& [key, value] : values) {
+            const auto found = again->values.find(key);
+            if (found == again->values.end() || !sameValue(found->second, value))
+                std::abort();
+        }
     }
     return 0;
 }

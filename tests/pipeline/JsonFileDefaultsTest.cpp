@@ -56,6 +56,16 @@ protected:
         return QDir(dir.path() + "/kvip-ai").entryList(QDir::Files | QDir::Hidden);
     }
 
+    // A run of failed saves: one line, and the file as it was with nothing left beside it.
+    void expectOneFailureLogged(const QByteArray& old) const {
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_TRUE(log.lines[0].starts_with("Kvip AI: kunne ikke gemme indstillingerne i " +
+                                             path.toStdString() + ": "))
+            << log.lines[0];
+        EXPECT_EQ(contents(path), old);
+        EXPECT_EQ(filesInDir(), QStringList{"settings.json"});
+    }
+
     QTemporaryDir dir;
     QString path = dir.path() + "/kvip-ai/settings.json";
     fakes::FakeSystemLog log;
@@ -233,7 +243,7 @@ TEST_F(JsonFileDefaultsTest, nestingWithinTheLimitSpoilsOnlyItsValue) {
 }
 
 // Not a file to read: waiting on it, or reading it whole, would hang start-up or exhaust memory.
-enum class Node { fifo, linkToDevZero, directory, hugeFile, linkToHugeFile };
+enum class Node { fifo, linkToDevZero, directory, hugeFile, linkToHugeFile, linkToNothing };
 
 class JsonFileDefaultsNotAFile : public JsonFileDefaultsTest,
                                  public ::testing::WithParamInterface<Node> {
@@ -251,6 +261,9 @@ protected:
         case Node::directory:
             ASSERT_TRUE(QDir().mkpath(path + "/inside"));
             break;
+        case Node::linkToNothing:
+            ASSERT_TRUE(QFile::link(nowhere(), path));
+            break;
         case Node::hugeFile:
         case Node::linkToHugeFile: {
             QFile file(node == Node::hugeFile ? path : huge);
@@ -264,7 +277,7 @@ protected:
         }
     }
     // The kept node is what was at the path, not something read out of it.
-    static bool sameKind(const QFileInfo& aside, Node node) {
+    bool sameKind(const QFileInfo& aside, Node node) const {
         switch (node) {
         case Node::fifo:
             return !aside.isFile() && !aside.isDir() && !aside.isSymLink() && aside.exists();
@@ -276,9 +289,12 @@ protected:
             return aside.isFile() && aside.size() == JsonFileDefaults::maxFileBytes + 1;
         case Node::linkToHugeFile:
             return aside.isSymLink();
+        case Node::linkToNothing:
+            return aside.isSymLink() && aside.symLinkTarget() == nowhere();
         }
         return false;
     }
+    QString nowhere() const { return dir.path() + "/elsewhere/settings.json"; }
 };
 
 TEST_P(JsonFileDefaultsNotAFile, isMovedAsideUnreadWithOneLogLineAndReadsAsEmpty) {
@@ -299,12 +315,56 @@ TEST_P(JsonFileDefaultsNotAFile, isMovedAsideUnreadWithOneLogLineAndReadsAsEmpty
     domain.setBool("enabled", false); // the path is free for a real settings file again
     ASSERT_TRUE(domain.sync());
     EXPECT_TRUE(QFileInfo(path).isFile());
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(nowhere())); // nothing was made where a link led
     EXPECT_FALSE(Domain(path, log).boolForKey("enabled"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Nodes, JsonFileDefaultsNotAFile,
                          ::testing::Values(Node::fifo, Node::linkToDevZero, Node::directory,
-                                           Node::hugeFile, Node::linkToHugeFile));
+                                           Node::hugeFile, Node::linkToHugeFile,
+                                           Node::linkToNothing));
+
+// A link to a settings file is read through, but a write replaces the link itself: the file it
+// led to (another user's, or one shared by several homes) is never written. So is a link that
+// appears at the path while the program runs.
+TEST_F(JsonFileDefaultsTest, aWriteReplacesALinkAndNeverWritesThroughIt) {
+    QDir().mkpath(dir.path() + "/kvip-ai");
+    QDir().mkpath(dir.path() + "/elsewhere");
+    const QString target = dir.path() + "/elsewhere/settings.json";
+    const QByteArray original = R"({"version": 1, "values": {"glowHex": {"string": "00FF00"}}})";
+    writeFile(target, original);
+    ASSERT_TRUE(QFile::link(target, path));
+
+    Domain domain(path, log);
+    EXPECT_EQ(domain.stringForKey("glowHex"), "00FF00");
+    domain.setBool("enabled", false);
+    ASSERT_TRUE(domain.sync());
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(contents(target), original);
+
+    const QString planted = dir.path() + "/elsewhere/planted";
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::link(planted, path));
+    domain.setBool("enabled", true);
+    ASSERT_TRUE(domain.sync());
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(planted));
+    EXPECT_EQ(Domain(path, log).stringForKey("glowHex"), "00FF00");
+    EXPECT_TRUE(log.lines.empty());
+}
+
+// A write replaces the file by a new one: the permissions the user gave the old file stay.
+TEST_F(JsonFileDefaultsTest, aWriteKeepsThePermissionsOfTheFile) {
+    Domain domain(path, log);
+    domain.setBool("enabled", true);
+    ASSERT_TRUE(domain.sync());
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    domain.setBool("enabled", false);
+    ASSERT_TRUE(domain.sync());
+    EXPECT_EQ(QFile::permissions(path),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+}
 
 // A value that cannot be read holds nothing; every other value stays.
 class JsonFileDefaultsUnreadableValue : public JsonFileDefaultsTest,
@@ -319,7 +379,8 @@ TEST_P(JsonFileDefaultsUnreadableValue, readsAsNothingAndTheFileIsKeptBeforeItIs
 
     Domain domain(path, log);
     EXPECT_FALSE(domain.holdsAnyValue("x"));
-    EXPECT_EQ(domain.storedValue("enabled"), DefaultsValue(false));
+    ASSERT_TRUE(domain.storedValue("enabled"));
+    EXPECT_EQ(*domain.storedValue("enabled"), DefaultsValue(false));
     EXPECT_EQ(domain.stringForKey("glowHex"), "00FF00");
     EXPECT_EQ(filesInDir(), QStringList{"settings.json"}); // nothing happens before a write
     EXPECT_EQ(contents(path), original);
@@ -352,7 +413,31 @@ INSTANTIATE_TEST_SUITE_P(
                       R"({"integer": 9223372036854775808})", R"({"double": "1.0"})",
                       R"({"double": null})", R"({"dataBase64": "!!"})", R"({"data": 7})",
                       R"({"bool": true, "string": "a"})", R"({})", R"(true)", R"([1, 2])",
-                      R"({"string": {"nested": "x"}})"));
+                      R"({"string": {"nested": "x"}})", R"({"double": 1e999999})",
+                      R"({"integer": -1e400})", R"({"stringArray": ["a", 1e999]})",
+                      R"({"integer": 123456789012345678901234567890})"));
+
+// A file may hold any number of them: the log line stays one line of a sane length.
+TEST_F(JsonFileDefaultsTest, theLogLineNamesTheFirstTwentyUnreadableKeys) {
+    QDir().mkpath(dir.path() + "/kvip-ai");
+    QByteArray text = R"({"version": 1, "values": {"k100": {"bool": true})";
+    for (int i = 0; i < 100; ++i) {
+        text += ", \"k" + QByteArray::number(i) + "\": 0";
+    }
+    text += ", \"a" + QByteArray(100000, 'x') + "\": 0"; // named first, cut short
+    writeFile(path, text + "}}");
+    Domain domain(path, log);
+    domain.setBool("enabled", true);
+    ASSERT_TRUE(domain.sync());
+    ASSERT_EQ(log.lines.size(), 1u);
+    const QString line = QString::fromStdString(log.lines[0]);
+    EXPECT_EQ(line.count(QStringLiteral("\"k")), 19) << log.lines[0];
+    EXPECT_TRUE(line.contains(QStringLiteral("(\"a") + QString(99, 'x') +
+                              QStringLiteral("…\", \"k0\", \"k1\", \"k10\"")))
+        << log.lines[0];
+    EXPECT_TRUE(line.contains(QStringLiteral(", og 81 andre)"))) << log.lines[0];
+    EXPECT_LT(line.size(), 2000);
+}
 
 TEST_F(JsonFileDefaultsTest, aValueAboutToBeReplacedIsKeptWithTheFileAsItWas) {
     QDir().mkpath(dir.path() + "/kvip-ai");
@@ -435,12 +520,7 @@ TEST_F(JsonFileDefaultsTest, aFailedWriteKeepsTheOldFileAndIsLoggedOncePerRunOfF
         EXPECT_FALSE(domain.sync());
         QCoreApplication::processEvents();
     }
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_TRUE(log.lines[0].starts_with("Kvip AI: kunne ikke gemme indstillingerne i " +
-                                         path.toStdString() + ": "))
-        << log.lines[0];
-    EXPECT_EQ(contents(path), old);
-    EXPECT_EQ(filesInDir(), QStringList{"settings.json"});
+    expectOneFailureLogged(old);
     EXPECT_EQ(domain.stringForKey("glowHex"), "000000"); // the program goes on with the new value
 
     ASSERT_TRUE(domain.sync()); // room again: everything reaches the file
@@ -454,6 +534,57 @@ TEST_F(JsonFileDefaultsTest, aFailedWriteKeepsTheOldFileAndIsLoggedOncePerRunOfF
         EXPECT_FALSE(domain.sync());
     }
     EXPECT_EQ(log.lines.size(), 2u); // a new run of failures is logged again
+}
+
+// What is written is read back: a document whose indented form would be too large to read
+// (here 22 MB) is written compact (6 MB).
+TEST_F(JsonFileDefaultsTest, aLargeDocumentIsWrittenCompactAndReadsBack) {
+    const std::vector<std::string> strings(2'000'000, "");
+    {
+        Domain domain(path, log);
+        domain.setStringArray("ignoredBundleIDs", strings);
+        domain.setBool("enabled", true);
+        ASSERT_TRUE(domain.sync());
+    }
+    EXPECT_LE(QFileInfo(path).size(), JsonFileDefaults::maxFileBytes);
+    EXPECT_EQ(contents(path).count('\n'), 1); // one line, ended
+    Domain reopened(path, log);
+    EXPECT_EQ(reopened.stringArrayForKey("ignoredBundleIDs"), strings);
+    EXPECT_TRUE(reopened.boolForKey("enabled"));
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_EQ(filesInDir(), QStringList{"settings.json"});
+}
+
+// A document that would be larger than the reader takes, even compact, is not written: the file
+// keeps what it held, and the failure is logged once, as for a full disk. One at the limit
+// exactly is written and read.
+TEST_F(JsonFileDefaultsTest, aDocumentPastTheReadLimitIsNotWritten) {
+    const auto sizeWith = [](std::size_t padding) {
+        return settingsDocumentSize({{"padding", std::string(padding, 'x')}},
+                                    SettingsLayout::compact, ~std::uint64_t{0});
+    };
+    const std::size_t fits = static_cast<std::size_t>(JsonFileDefaults::maxFileBytes) - sizeWith(0);
+    ASSERT_EQ(sizeWith(fits), static_cast<std::uint64_t>(JsonFileDefaults::maxFileBytes));
+
+    Domain domain(path, log);
+    domain.setString("padding", std::string(fits, 'x'));
+    ASSERT_TRUE(domain.sync());
+    EXPECT_EQ(QFileInfo(path).size(), JsonFileDefaults::maxFileBytes);
+    EXPECT_EQ(Domain(path, log).stringForKey("padding"), std::string(fits, 'x'));
+    const QByteArray old = contents(path);
+
+    domain.setString("padding", std::string(fits + 1, 'x'));
+    EXPECT_FALSE(domain.sync());
+    domain.setBool("enabled", true);
+    EXPECT_FALSE(domain.sync());
+    QCoreApplication::processEvents();
+    expectOneFailureLogged(old);
+
+    domain.setString("padding", "small again");
+    ASSERT_TRUE(domain.sync());
+    Domain reopened(path, log);
+    EXPECT_EQ(reopened.stringForKey("padding"), "small again");
+    EXPECT_TRUE(reopened.boolForKey("enabled"));
 }
 
 // Runs the test program in a writer mode; returns once it has written `line` `count` times.
@@ -520,14 +651,6 @@ TEST_F(JsonFileDefaultsTest, aWriterKilledMidWriteNeverLeavesATornFile) {
                     blob->bytes == testing::roundBlob(round - 1))
             << "round " << round;
     }
-}
-
-TEST(JsonFileDefaultsPath, followsXdgConfigHome) {
-    auto saved = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", "/tmp/kvip-config-test");
-    auto path = JsonFileDefaults::standardPath();
-    qputenv("XDG_CONFIG_HOME", saved);
-    EXPECT_EQ(path, "/tmp/kvip-config-test/kvip-ai/settings.json");
 }
 
 } // namespace

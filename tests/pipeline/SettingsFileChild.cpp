@@ -45,7 +45,7 @@ void storeSamples(DefaultsDomain& domain) {
                 } else if constexpr (std::is_same_v<T, Data>) {
                     domain.setData(key, v);
                 } else {
-                    domain.setStringArray(key, v);
+                    domain.setStringArray(key, v.strings());
                 }
             },
             value);

@@ -11,14 +11,19 @@ function createAccess({GLib, Gio, connection, installedExecutables, revoked}) {
     // question to the bus is under way, waiting: [{call, fresh}] in the order the calls came}.
     const clients = new Map();
 
+    // The config home by the rule the program writes the list by (the XDG one): a relative
+    // $XDG_CONFIG_HOME is ignored, where GLib would take it as it stands.
+    function configHome() {
+        const variable = GLib.getenv('XDG_CONFIG_HOME');
+        return variable && GLib.path_is_absolute(variable)
+            ? variable
+            : GLib.build_filenamev([GLib.get_home_dir(), '.config']);
+    }
+
     // The development list: absolute paths one per line, trusted only when nobody but the user
     // can have written it.
     function listedExecutables() {
-        const path = GLib.build_filenamev([
-            GLib.get_user_config_dir(),
-            'kvip-ai',
-            'gnome-allowed-executables',
-        ]);
+        const path = GLib.build_filenamev([configHome(), 'kvip-ai', 'gnome-allowed-executables']);
         const file = Gio.File.new_for_path(path);
         try {
             const info = file.query_info(

@@ -2,7 +2,7 @@
 
 #include "GLibPointers.hpp"
 #include "ProgramIdentity.hpp"
-#include "XdgPaths.hpp"
+#include "kvip/platform/UserDirectories.hpp"
 
 #include <QDir>
 #include <QFile>
@@ -63,7 +63,7 @@ QString allowThisProgram(bool* ok) {
     const QString program = QString::fromStdString(runningProgram());
     if (installedPrograms.contains(program))
         return {};
-    const QString folder = QString::fromStdString(xdg::configHome()) + QStringLiteral("/kvip-ai");
+    const QString folder = QString::fromStdString(UserDirectories::current().programConfig());
     const QString path = folder + QStringLiteral("/gnome-allowed-executables");
     QFile file(path);
     QStringList lines;

@@ -227,6 +227,25 @@ function runCases({standIns, load, GLib, Gio, configDir}) {
         });
     });
 
+    test('a relative XDG_CONFIG_HOME is ignored: the list is the one in ~/.config', () => {
+        const home = GLib.build_filenamev([configDir, 'home']);
+        const list = GLib.build_filenamev([home, '.config', 'kvip-ai']);
+        GLib.mkdir_with_parents(list, 0o700);
+        GLib.file_set_contents(
+            GLib.build_filenamev([list, 'gnome-allowed-executables']),
+            '/home/dev/build/kvip-ai\n',
+        );
+        chmod(GLib.build_filenamev([list, 'gnome-allowed-executables']), 0o600);
+        writeAllowedList('/home/dev/other/kvip-ai\n', 0o600);
+        Object.assign(state, {configHomeVariable: 'kvip-ai-config', homeDir: home});
+        answered(client(':1.25', '/home/dev/build/kvip-ai').call('GetVersion'));
+        refused(
+            client(':1.26', '/home/dev/other/kvip-ai').call('GetVersion'),
+            DENIED,
+            'listed in the folder a relative value names',
+        );
+    });
+
     test('a list reached through a symbolic link is not trusted', () => {
         const real = GLib.build_filenamev([configDir, 'elsewhere']);
         GLib.file_set_contents(real, '/home/dev/build/kvip-ai\n');

@@ -259,7 +259,9 @@ function makeStandIns(GLib, Gio, shellVersion) {
             });
         return state.exes.get(path);
     };
-    FakeGLib.get_user_config_dir = () => state.configDir;
+    FakeGLib.getenv = name =>
+        name === 'XDG_CONFIG_HOME' ? state.configHomeVariable : GLib.getenv(name);
+    FakeGLib.get_home_dir = () => state.homeDir;
     // Sources that would wake the shell while the pointer is still; the body must use none.
     for (const name of [
         'timeout_add',
@@ -456,6 +458,8 @@ function makeStandIns(GLib, Gio, shellVersion) {
     function reset(configDir) {
         Object.assign(state, {
             configDir,
+            configHomeVariable: configDir,
+            homeDir: '/nonexistent',
             connection: new Connection(),
             exported: null,
             ownedNames: new Set(),

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -15,8 +17,35 @@ struct Data {
     bool operator==(const Data&) const = default;
 };
 
-using DefaultsValue =
-    std::variant<bool, std::int64_t, double, std::string, Data, std::vector<std::string>>;
+// A list of strings, kept end to end in one buffer: a vector of strings takes 32 bytes for each
+// however short, and a settings file of 16 MiB can hold 5 million of them. The buffer is held
+// apart, so that the list takes no more room in a value than a number does.
+class StringArray {
+public:
+    StringArray();
+    // Implicit: a list of strings is stored as one.
+    StringArray(const std::vector<std::string>& strings);
+    StringArray(const StringArray& other);
+    StringArray& operator=(const StringArray& other);
+    StringArray(StringArray&& other) noexcept;
+    StringArray& operator=(StringArray&& other) noexcept;
+    ~StringArray();
+
+    void push_back(std::string_view string);
+    std::size_t size() const;
+    bool empty() const { return size() == 0; }
+    std::string_view operator[](std::size_t index) const;
+    std::vector<std::string> strings() const;
+    // Gives back what growing left unused.
+    void shrink_to_fit();
+    bool operator==(const StringArray& other) const;
+
+private:
+    struct Packed;
+    std::unique_ptr<Packed> packed_; // none while empty
+};
+
+using DefaultsValue = std::variant<bool, std::int64_t, double, std::string, Data, StringArray>;
 
 // A user-defaults domain (on Linux: the program's settings file,
 // $XDG_CONFIG_HOME/kvip-ai/settings.json, see JsonFileDefaults): typed values under string keys,
@@ -27,9 +56,9 @@ class DefaultsDomain {
 public:
     virtual ~DefaultsDomain() = default;
 
-    // The stored value, or the registered default, or none.
-    std::optional<DefaultsValue> objectForKey(const std::string& key) const;
-    bool holdsAnyValue(const std::string& key) const { return objectForKey(key).has_value(); }
+    // The stored value, or the registered default, or none; valid until the next change.
+    const DefaultsValue* objectForKey(const std::string& key) const;
+    bool holdsAnyValue(const std::string& key) const { return objectForKey(key) != nullptr; }
 
     bool boolForKey(const std::string& key) const;
     std::int64_t integerForKey(const std::string& key) const;
@@ -58,7 +87,10 @@ public:
     virtual void keepBeforeReplacing(const std::string& key) = 0;
 
 protected:
-    virtual std::optional<DefaultsValue> storedValue(const std::string& key) const = 0;
+    // The value stored under `key`, valid until the next change; none when it holds nothing.
+    // Handing out the value itself, not a copy, keeps a large value (an ignore list of
+    // millions) from being copied on every read.
+    virtual const DefaultsValue* storedValue(const std::string& key) const = 0;
     virtual void setValue(const std::string& key, DefaultsValue value) = 0;
 
 private:

@@ -1,14 +1,18 @@
 #pragma once
 
 #include "kvip/platform/DefaultsDomain.hpp"
+#include "kvip/platform/SettingsDocument.hpp"
 #include "kvip/platform/SystemLog.hpp"
 
 #include <QObject>
 #include <QString>
 #include <map>
+#include <memory>
 #include <set>
 
 namespace kvip {
+
+class FileDescriptor;
 
 // A user-defaults domain kept in one human-readable JSON file. Each value is stored with its
 // type, so booleans, integers, doubles, strings, data and string arrays come back as they went
@@ -27,7 +31,8 @@ public:
     JsonFileDefaults(const JsonFileDefaults&) = delete;
     JsonFileDefaults& operator=(const JsonFileDefaults&) = delete;
 
-    // "$XDG_CONFIG_HOME/kvip-ai/settings.json" (default "~/.config/kvip-ai/settings.json").
+    // "$XDG_CONFIG_HOME/kvip-ai/settings.json" (default "~/.config/kvip-ai/settings.json"), in
+    // the folders of UserDirectories.
     static QString standardPath();
 
     const QString& filePath() const { return filePath_; }
@@ -38,18 +43,24 @@ public:
     std::vector<std::string> storedKeys() const override;
     void keepBeforeReplacing(const std::string& key) override;
 
-    // A real settings file is a few kB.
+    // A real settings file is a few kB. Larger ones are read, but never than maxFileBytes;
+    // what is written never passes it either, so that it is read again.
     static constexpr qint64 maxFileBytes = 16 * 1024 * 1024;
+    // The file is indented for people to read up to this size, and compact beyond it.
+    static constexpr qint64 maxIndentedBytes = 1024 * 1024;
 
 protected:
-    std::optional<DefaultsValue> storedValue(const std::string& key) const override;
+    const DefaultsValue* storedValue(const std::string& key) const override;
     void setValue(const std::string& key, DefaultsValue value) override;
 
 private:
+    // How the file of `values` is laid out: indented unless that passes maxIndentedBytes.
+    static SettingsLayout layoutFor(const SettingsValues& values);
     void load();
     void moveAside(const QString& reason);
     QString freeAsideName() const;
-    void keepText(const QByteArray& text, const std::set<std::string>& keys);
+    // Keeps the file as it stands before the next write replaces it, naming `keys`.
+    void keep(std::set<std::string> keys);
     // Writes the text to keep aside, if any; the reason when that failed.
     std::optional<QString> writeKeptCopy();
     void scheduleFlush();
@@ -60,10 +71,13 @@ private:
     QString filePath_;
     SystemLog& log_;
     std::map<std::string, DefaultsValue> values_;
-    // The file as loaded, until the first write replaces it.
-    QByteArray loadedText_;
-    bool replacedLoaded_ = false;
-    // What to copy aside before the next write, and the keys that could not be read in it.
+    // The file as loaded, still open until the first write replaces it: a copy of it can then
+    // still be made without holding its text.
+    std::unique_ptr<FileDescriptor> loadedFile_;
+    qint64 loadedBytes_ = 0;
+    // What to copy aside before the next write (the loaded file, or a text of the values), and
+    // the keys that could not be read in it.
+    bool keepLoaded_ = false;
     std::optional<QByteArray> keptText_;
     std::set<std::string> keptKeys_;
     bool dirty_ = false;

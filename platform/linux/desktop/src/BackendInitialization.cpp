@@ -1,4 +1,5 @@
 #include "kvip/linux/SessionEnvironment.hpp"
+#include "kvip/platform/UserDirectories.hpp"
 
 #include <cstdlib>
 #include <string>
@@ -25,13 +26,9 @@ void addSandboxExports() {
     std::string dirs = environment("XDG_DATA_DIRS");
     if (dirs.empty())
         dirs = "/usr/local/share:/usr/share";
-    const std::string home = environment("HOME");
-    const std::string dataHome = environment("XDG_DATA_HOME").starts_with('/')
-                                     ? environment("XDG_DATA_HOME")
-                                     : home + "/.local/share";
-    const std::vector<std::string> exports{dataHome + "/flatpak/exports/share",
-                                           "/var/lib/flatpak/exports/share",
-                                           "/var/lib/snapd/desktop"};
+    const std::vector<std::string> exports{
+        UserDirectories::current().dataHome + "/flatpak/exports/share",
+        "/var/lib/flatpak/exports/share", "/var/lib/snapd/desktop"};
     std::string added;
     for (const std::string& folder : exports) {
         const std::string listed = ":" + dirs + ":";
@@ -47,7 +44,7 @@ void addSandboxExports() {
 void preventBusAutoLaunch() {
     if (!environment("DBUS_SESSION_BUS_ADDRESS").empty())
         return;
-    const std::string runtime = environment("XDG_RUNTIME_DIR");
+    const std::string runtime = UserDirectories::current().runtime;
     struct stat info{};
     const std::string socket = runtime + "/bus";
     if (!runtime.empty() && stat(socket.c_str(), &info) == 0 && S_ISSOCK(info.st_mode))

@@ -7,11 +7,11 @@
 #include "WindowGlowOverlay.hpp"
 #include "X11Compositor.hpp"
 #include "XdgAutostartLoginItem.hpp"
-#include "XdgPaths.hpp"
 #include "kvip/linux/XConnection.hpp"
 #include "kvip/linux/XInputPointerMonitors.hpp"
 #include "kvip/linux/XKeyState.hpp"
 #include "kvip/linux/XkbKeyboardLayout.hpp"
+#include "kvip/platform/UserDirectories.hpp"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -80,7 +80,7 @@ std::unique_ptr<Platform> makeX11Platform(std::string* error) {
 }
 
 std::string LinuxPlatform::settingsDirectory() {
-    return xdg::configHome() + "/kvip-ai";
+    return UserDirectories::current().programConfig();
 }
 
 } // namespace kvip

@@ -1,28 +1,15 @@
 #include "XdgPaths.hpp"
 
 #include "GLibPointers.hpp"
+#include "kvip/platform/UserDirectories.hpp"
 
 #include <cstdlib>
 #include <string_view>
 
 namespace kvip::xdg {
 
-namespace {
-
-std::string absoluteOr(const char* variable, const std::string& fallback) {
-    const char* value = std::getenv(variable);
-    return value && value[0] == '/' ? std::string(value) : fallback;
-}
-
-std::string home() {
-    const char* value = std::getenv("HOME");
-    return value && value[0] ? std::string(value) : std::string(g_get_home_dir());
-}
-
-} // namespace
-
 std::string configHome() {
-    return absoluteOr("XDG_CONFIG_HOME", home() + "/.config");
+    return UserDirectories::current().configHome;
 }
 
 std::vector<std::string> configDirs() {

@@ -8,7 +8,8 @@
 
 namespace kvip::xdg {
 
-// $XDG_CONFIG_HOME, or ~/.config when it is unset or not absolute. Read on every call.
+// $XDG_CONFIG_HOME, or ~/.config when it is unset or not absolute (UserDirectories, whose
+// resolution every path of the program shares). Read on every call.
 std::string configHome();
 // $XDG_CONFIG_DIRS, or /etc/xdg.
 std::vector<std::string> configDirs();

@@ -22,11 +22,12 @@ public:
 
     std::vector<std::string> storedKeys() const override;
     void keepBeforeReplacing(const std::string& key) override {
-        kept.emplace_back(key, storedValue(key));
+        const auto* stored = storedValue(key);
+        kept.emplace_back(key, stored ? std::optional(*stored) : std::nullopt);
     }
 
 protected:
-    std::optional<DefaultsValue> storedValue(const std::string& key) const override;
+    const DefaultsValue* storedValue(const std::string& key) const override;
     void setValue(const std::string& key, DefaultsValue value) override;
 };
 
