@@ -8,10 +8,13 @@
 #include "XdgAutostartLoginItem.hpp"
 #include "kvip/linux/LinuxPlatform.hpp"
 
+#include <fcntl.h>
 #include <functional>
+#include <future>
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -138,6 +141,33 @@ TEST_F(AutostartTest, GnomesSwitchTurnsTheEntryOff) {
     test::writeFile(userFile(), "[Desktop Entry]\nType=Application\nName=Kvip AI\nExec=kvip-ai\n"
                                 "X-GNOME-Autostart-enabled=false\n");
     EXPECT_EQ(item_.status(), LoginItemStatus::notRegistered);
+}
+
+// What someone left at the entry's place is no entry, and reading it never waits: a FIFO would
+// hold the program at start for ever. Switching on replaces it with a real entry.
+TEST_F(AutostartTest, AnythingButAnEntryOfSaneSizeAtItsPlaceIsNoEntry) {
+    const std::string entry = "[Desktop Entry]\nType=Application\nName=Kvip AI\nExec=kvip-ai\n";
+    const std::pair<const char*, std::function<void(const fs::path&)>> cases[] = {
+        {"a FIFO", [](const fs::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+        {"an entry of over 1 MiB",
+         [&](const fs::path& path) {
+             test::writeFile(path, entry + "#" + std::string(1 << 20, 'x'));
+         }},
+    };
+    for (const auto& [what, make] : cases) {
+        fs::create_directories(userFile().parent_path());
+        make(userFile());
+        auto status = std::async(std::launch::async, [this] { return installed_.status(); });
+        if (status.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            ::close(::open(userFile().c_str(), O_WRONLY | O_NONBLOCK)); // lets the reader go
+            ADD_FAILURE() << what << ": reading the entry waits";
+        }
+        EXPECT_EQ(status.get(), LoginItemStatus::notRegistered) << what;
+        EXPECT_EQ(installed_.registerItem(), std::nullopt) << what;
+        EXPECT_TRUE(fs::is_regular_file(userFile())) << what;
+        EXPECT_EQ(installed_.status(), LoginItemStatus::enabled) << what;
+        fs::remove(userFile());
+    }
 }
 
 TEST_F(AutostartTest, FailuresCarryTheSystemsErrorText) {
