@@ -87,6 +87,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"nan", head + "nan,2,3,move\n", {2, "time: \"nan\" is not a finite number"}},
         BadCase{"infinity", head + "1,-inf,3,move\n", {2, "x: \"-inf\" is not a finite number"}},
         BadCase{"overflow", head + "1,2,1e999,move\n", {2, "y: \"1e999\" is not a finite number"}},
+        // A trace may come from anyone: what it holds never reaches a terminal as control codes,
+        // and a field of any length is quoted at a readable length.
+        BadCase{"controlCodesAreEscaped",
+                head + "1,2,3,\x1B]0;title\x07\x1B[2J\xC3\n",
+                {2, "unknown event \"\\x1B]0;title\\x07\\x1B[2J\\xC3\" (expected move, down, up, "
+                    "scroll or drag)"}},
+        BadCase{"longFieldsAreCut",
+                head + "1," + std::string(1 << 20, '7') + "x,3,move\n",
+                {2, "x: \"" + std::string(40, '7') + "...\" is not a number"}},
         BadCase{"crlfLineNumbers",
                 "time,x,y,event\r\n1,2,3,move\r\n\r\n1,2,3,jump\r\n",
                 {4, "unknown event \"jump\" (expected move, down, up, scroll or drag)"}}),

@@ -41,11 +41,25 @@ std::vector<std::string_view> splitFields(std::string_view line) {
     }
 }
 
+// A trace's text as a message quotes it: at most its first bytes, and every byte outside printable
+// ASCII (the whole format) as \xNN, so that a file from anyone never sends control codes to the
+// terminal nor megabytes of one field.
 std::string quoted(std::string_view text) {
+    constexpr std::size_t shownBytes = 40;
+    constexpr char hexDigits[] = "0123456789ABCDEF";
     // Built by appending: GCC 12 warns falsely (-Wrestrict) on "\"" + std::string at -O3.
-    std::string result;
-    result.reserve(text.size() + 2);
-    result.append(1, '"').append(text).append(1, '"');
+    std::string result(1, '"');
+    for (const char c : text.substr(0, shownBytes)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F) {
+            result += c;
+        } else {
+            result.append("\\x").append(1, hexDigits[byte >> 4]).append(1, hexDigits[byte & 0xF]);
+        }
+    }
+    if (text.size() > shownBytes)
+        result += "...";
+    result += '"';
     return result;
 }
 
