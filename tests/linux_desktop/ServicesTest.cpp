@@ -8,9 +8,7 @@
 #include "XdgAutostartLoginItem.hpp"
 #include "kvip/linux/LinuxPlatform.hpp"
 
-#include <fcntl.h>
 #include <functional>
-#include <future>
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <pty.h>
@@ -157,12 +155,9 @@ TEST_F(AutostartTest, AnythingButAnEntryOfSaneSizeAtItsPlaceIsNoEntry) {
     for (const auto& [what, make] : cases) {
         fs::create_directories(userFile().parent_path());
         make(userFile());
-        auto status = std::async(std::launch::async, [this] { return installed_.status(); });
-        if (status.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
-            ::close(::open(userFile().c_str(), O_WRONLY | O_NONBLOCK)); // lets the reader go
-            ADD_FAILURE() << what << ": reading the entry waits";
-        }
-        EXPECT_EQ(status.get(), LoginItemStatus::notRegistered) << what;
+        EXPECT_EQ(test::withoutWaitingOn(userFile(), [this] { return installed_.status(); }),
+                  LoginItemStatus::notRegistered)
+            << what;
         EXPECT_EQ(installed_.registerItem(), std::nullopt) << what;
         EXPECT_TRUE(fs::is_regular_file(userFile())) << what;
         EXPECT_EQ(installed_.status(), LoginItemStatus::enabled) << what;

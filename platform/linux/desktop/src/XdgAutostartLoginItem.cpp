@@ -2,10 +2,9 @@
 
 #include "GLibPointers.hpp"
 #include "ProcessFacts.hpp"
-#include "RegularFileRead.hpp"
+#include "RegularKeyFile.hpp"
 #include "XdgPaths.hpp"
 
-#include <QFile>
 #include <cerrno>
 #include <cstring>
 #include <glib/gstdio.h>
@@ -16,18 +15,6 @@ namespace kvip {
 namespace {
 
 constexpr const char* group = G_KEY_FILE_DESKTOP_GROUP;
-
-// Ours is a few hundred bytes; a file far past this at its place was not written as an entry.
-constexpr qint64 maximumEntryBytes = 1 << 20;
-
-// Loads the entry at `path` when it is a regular file of a sane size. Opening never waits, so a
-// FIFO left at the entry's place cannot hold the program.
-bool loadEntry(GKeyFile* file, const std::string& path) {
-    const auto read = readRegularFile(QFile::decodeName(path.c_str()), maximumEntryBytes);
-    return read.outcome == RegularFileRead::Outcome::read &&
-           g_key_file_load_from_data(file, read.bytes.constData(), gsize(read.bytes.size()),
-                                     G_KEY_FILE_NONE, nullptr);
-}
 
 PlatformError fromGError(const GError* error) {
     return PlatformError{g_quark_to_string(error->domain), error->code, error->message};
@@ -87,7 +74,8 @@ LoginItemStatus XdgAutostartLoginItem::status() {
 LoginItemStatus XdgAutostartLoginItem::statusOf(const std::string& path) const {
     glib::KeyFile file(g_key_file_new());
     // Switched off: hidden, or with GNOME's key.
-    if (!loadEntry(file.get(), path) || flag(file.get(), G_KEY_FILE_DESKTOP_KEY_HIDDEN, false) ||
+    if (!loadRegularKeyFile(file.get(), path) ||
+        flag(file.get(), G_KEY_FILE_DESKTOP_KEY_HIDDEN, false) ||
         !flag(file.get(), "X-GNOME-Autostart-enabled", true))
         return LoginItemStatus::notRegistered;
     return execProgram(file.get()) == program_ ? LoginItemStatus::enabled
