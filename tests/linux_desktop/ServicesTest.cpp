@@ -8,10 +8,12 @@
 #include "XdgAutostartLoginItem.hpp"
 #include "kvip/linux/LinuxPlatform.hpp"
 
+#include <csignal>
 #include <functional>
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -301,6 +303,39 @@ TEST(ProcessFacts, ReadsTheStartEnvironmentAndExecutable) {
     EXPECT_EQ(process::executable(pid), fs::canonical("/proc/self/exe").string());
     EXPECT_EQ(process::flatpakID(pid), std::nullopt);
     EXPECT_EQ(process::executable(-1), std::nullopt);
+}
+
+// A window's process names its own root, so what lies at its sandbox file is anyone's choice: a
+// FIFO there is no sandbox, and reading it never waits for a writer.
+TEST(ProcessFacts, AFifoForTheFlatpakInfoIsNoSandbox) {
+    const fs::path root = fs::path(test::environment("KVIP_SESSION_DIR")) / "fifo-root";
+    fs::remove_all(root);
+    fs::create_directories(root);
+    ASSERT_EQ(mkfifo((root / ".flatpak-info").c_str(), 0600), 0);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    if (child == 0) { // only system calls from here: a process in that root, waiting
+        const bool moved =
+            (getuid() == 0 || unshare(CLONE_NEWUSER) == 0) && chroot(root.c_str()) == 0;
+        const char answer = moved ? 'y' : 'n';
+        (void)!write(ready[1], &answer, 1);
+        pause();
+        _exit(0);
+    }
+    char answer = 'n';
+    ASSERT_EQ(read(ready[0], &answer, 1), 1);
+    close(ready[0]);
+    close(ready[1]);
+    if (answer == 'y') {
+        EXPECT_EQ(test::withoutWaitingOn(root / ".flatpak-info",
+                                         [child] { return process::flatpakID(child); }),
+                  std::nullopt);
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    if (answer != 'y')
+        GTEST_SKIP() << "no user namespace to change the root in";
 }
 
 // The compositing manager and the XEmbed tray both announce themselves by a selection.

@@ -6,13 +6,6 @@
 
 namespace kvip {
 
-namespace {
-
-// Desktop key files run to a few kilobytes; one far past this was not written as one.
-constexpr qint64 maximumKeyFileBytes = 1 << 20;
-
-} // namespace
-
 bool loadRegularKeyFile(GKeyFile* file, const std::string& path) {
     const auto read = readRegularFile(QFile::decodeName(path.c_str()), maximumKeyFileBytes);
     return read.outcome == RegularFileRead::Outcome::read &&
