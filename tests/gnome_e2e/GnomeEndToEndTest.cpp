@@ -12,7 +12,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 #include <thread>
 
 namespace kvip::e2e::gnome {
@@ -279,6 +281,48 @@ TEST(WithoutExtension, TheInstallCommandInstallsEnablesAndAllowsThisCopy) {
     EXPECT_EQ(install.exitCode(), 0);
     list.seek(0);
     EXPECT_EQ(QString::fromUtf8(list.readAll()).split('\n').count(program), 1);
+}
+
+// The extension reads its list only as a regular file of its own, never through a link: anything
+// else at the list's place is left as it is and named, not written through nor waited on.
+TEST(WithoutExtension, TheInstallCommandNamesAListThatIsNoRegularFile) {
+    const QString allowed = qEnvironmentVariable("XDG_CONFIG_HOME") +
+                            QStringLiteral("/kvip-ai/gnome-allowed-executables");
+    const QString target = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/elsewhere");
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"a link", [&] { ASSERT_TRUE(QFile::link(target, allowed)); }},
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(QFile::encodeName(allowed).constData(), 0600), 0); }},
+    };
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(allowed).path()));
+    for (const auto& [what, make] : cases) {
+        SCOPED_TRACE(what);
+        QFile::remove(allowed);
+        {
+            QFile elsewhere(target);
+            ASSERT_TRUE(elsewhere.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            elsewhere.write("kept\n");
+        }
+        QFile(target).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                     QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        make();
+        QProcess install;
+        install.start(session::kvipBinary(), {QStringLiteral("--install-gnome-extension")});
+        const bool finished = install.waitForFinished(60000);
+        if (!finished) {
+            install.kill();
+            install.waitForFinished();
+        }
+        EXPECT_TRUE(finished) << "the install command waits on the list";
+        const QString output = QString::fromLocal8Bit(install.readAllStandardOutput() +
+                                                      install.readAllStandardError());
+        EXPECT_NE(install.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains(allowed)) << output.toStdString();
+        QFile elsewhere(target);
+        ASSERT_TRUE(elsewhere.open(QIODevice::ReadOnly));
+        EXPECT_EQ(elsewhere.readAll(), "kept\n");
+        EXPECT_TRUE(QFileInfo(target).permissions() & QFileDevice::ReadOther);
+    }
+    QFile::remove(allowed);
 }
 
 } // namespace

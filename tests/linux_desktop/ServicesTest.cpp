@@ -9,10 +9,13 @@
 #include "kvip/backends/Backends.hpp"
 #include "kvip/linux/LinuxPlatform.hpp"
 
+#include <csignal>
 #include <functional>
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sched.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -139,6 +142,30 @@ TEST_F(AutostartTest, GnomesSwitchTurnsTheEntryOff) {
     test::writeFile(userFile(), "[Desktop Entry]\nType=Application\nName=Kvip AI\nExec=kvip-ai\n"
                                 "X-GNOME-Autostart-enabled=false\n");
     EXPECT_EQ(item_.status(), LoginItemStatus::notRegistered);
+}
+
+// What someone left at the entry's place is no entry, and reading it never waits: a FIFO would
+// hold the program at start for ever. Switching on replaces it with a real entry.
+TEST_F(AutostartTest, AnythingButAnEntryOfSaneSizeAtItsPlaceIsNoEntry) {
+    const std::string entry = "[Desktop Entry]\nType=Application\nName=Kvip AI\nExec=kvip-ai\n";
+    const std::pair<const char*, std::function<void(const fs::path&)>> cases[] = {
+        {"a FIFO", [](const fs::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+        {"an entry of over 1 MiB",
+         [&](const fs::path& path) {
+             test::writeFile(path, entry + "#" + std::string(1 << 20, 'x'));
+         }},
+    };
+    for (const auto& [what, make] : cases) {
+        fs::create_directories(userFile().parent_path());
+        make(userFile());
+        EXPECT_EQ(test::withoutWaitingOn(userFile(), [this] { return installed_.status(); }),
+                  LoginItemStatus::notRegistered)
+            << what;
+        EXPECT_EQ(installed_.registerItem(), std::nullopt) << what;
+        EXPECT_TRUE(fs::is_regular_file(userFile())) << what;
+        EXPECT_EQ(installed_.status(), LoginItemStatus::enabled) << what;
+        fs::remove(userFile());
+    }
 }
 
 TEST_F(AutostartTest, FailuresCarryTheSystemsErrorText) {
@@ -277,6 +304,39 @@ TEST(ProcessFacts, ReadsTheStartEnvironmentAndExecutable) {
     EXPECT_EQ(process::executable(pid), fs::canonical("/proc/self/exe").string());
     EXPECT_EQ(process::flatpakID(pid), std::nullopt);
     EXPECT_EQ(process::executable(-1), std::nullopt);
+}
+
+// A window's process names its own root, so what lies at its sandbox file is anyone's choice: a
+// FIFO there is no sandbox, and reading it never waits for a writer.
+TEST(ProcessFacts, AFifoForTheFlatpakInfoIsNoSandbox) {
+    const fs::path root = fs::path(test::environment("KVIP_SESSION_DIR")) / "fifo-root";
+    fs::remove_all(root);
+    fs::create_directories(root);
+    ASSERT_EQ(mkfifo((root / ".flatpak-info").c_str(), 0600), 0);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    if (child == 0) { // only system calls from here: a process in that root, waiting
+        const bool moved =
+            (getuid() == 0 || unshare(CLONE_NEWUSER) == 0) && chroot(root.c_str()) == 0;
+        const char answer = moved ? 'y' : 'n';
+        (void)!write(ready[1], &answer, 1);
+        pause();
+        _exit(0);
+    }
+    char answer = 'n';
+    ASSERT_EQ(read(ready[0], &answer, 1), 1);
+    close(ready[0]);
+    close(ready[1]);
+    if (answer == 'y') {
+        EXPECT_EQ(test::withoutWaitingOn(root / ".flatpak-info",
+                                         [child] { return process::flatpakID(child); }),
+                  std::nullopt);
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    if (answer != 'y')
+        GTEST_SKIP() << "no user namespace to change the root in";
 }
 
 // The compositing manager and the XEmbed tray both announce themselves by a selection.

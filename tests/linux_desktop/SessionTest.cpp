@@ -11,6 +11,7 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 
 namespace kvip {
@@ -46,6 +47,12 @@ TEST(ReduceMotion, KdeFactorWithoutGnomeSchema) {
         test::writeFile(configHome() / "kdeglobals", kdeglobals);
         EXPECT_EQ(setting.reduceMotion(), reduced) << kdeglobals;
     }
+    // A FIFO in its place is no file to read, and reading never waits for a writer.
+    const fs::path fifo = configHome() / "kdeglobals";
+    fs::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(test::withoutWaitingOn(fifo, [&] { return setting.reduceMotion(); }));
+    fs::remove(fifo);
 }
 
 TEST(ReduceMotion, NothingSetMeansNo) {

@@ -39,6 +39,9 @@ INSTANTIATE_TEST_SUITE_P(
                     GoodCase{"byteOrderMarkBlankLinesAndSpaces",
                              "\xEF\xBB\xBFtime, x, y, event\n\n 1 , 2 ,3,\tmove\n   \n",
                              {{1, 2, 3, PointerEvent::move}}},
+                    GoodCase{"aLineOfTheLongestLength",
+                             "time,x,y,event\n1,2,3,move" + std::string(4086, ' ') + "\n",
+                             {{1, 2, 3, PointerEvent::move}}},
                     GoodCase{"timeGoingBackwardsIsKept",
                              "time,x,y,event\n5,0,0,move\n4,0,0,move\n",
                              {{5, 0, 0, PointerEvent::move}, {4, 0, 0, PointerEvent::move}}}),
@@ -87,6 +90,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"nan", head + "nan,2,3,move\n", {2, "time: \"nan\" is not a finite number"}},
         BadCase{"infinity", head + "1,-inf,3,move\n", {2, "x: \"-inf\" is not a finite number"}},
         BadCase{"overflow", head + "1,2,1e999,move\n", {2, "y: \"1e999\" is not a finite number"}},
+        // A trace may come from anyone: what it holds never reaches a terminal as control codes,
+        // and a field of any length is quoted at a readable length.
+        BadCase{"controlCodesAreEscaped",
+                head + "1,2,3,\x1B]0;title\x07\x1B[2J\xC3\n",
+                {2, "unknown event \"\\x1B]0;title\\x07\\x1B[2J\\xC3\" (expected move, down, up, "
+                    "scroll or drag)"}},
+        BadCase{"longFieldsAreCut",
+                head + "1," + std::string(4000, '7') + "x,3,move\n",
+                {2, "x: \"" + std::string(40, '7') + "...\" is not a number"}},
+        // No row comes near this; a longer line is refused as it arrives, so that input without
+        // line breaks (a device, a binary file) is never read to its end.
+        BadCase{"lineTooLong",
+                head + "1,2,3,move" + std::string(4087, ' ') + "\n",
+                {2, "line longer than 4096 bytes"}},
         BadCase{"crlfLineNumbers",
                 "time,x,y,event\r\n1,2,3,move\r\n\r\n1,2,3,jump\r\n",
                 {4, "unknown event \"jump\" (expected move, down, up, scroll or drag)"}}),

@@ -41,11 +41,25 @@ std::vector<std::string_view> splitFields(std::string_view line) {
     }
 }
 
+// A trace's text as a message quotes it: at most its first bytes, and every byte outside printable
+// ASCII (the whole format) as \xNN, so that a file from anyone never sends control codes to the
+// terminal nor megabytes of one field.
 std::string quoted(std::string_view text) {
+    constexpr std::size_t shownBytes = 40;
+    constexpr char hexDigits[] = "0123456789ABCDEF";
     // Built by appending: GCC 12 warns falsely (-Wrestrict) on "\"" + std::string at -O3.
-    std::string result;
-    result.reserve(text.size() + 2);
-    result.append(1, '"').append(text).append(1, '"');
+    std::string result(1, '"');
+    for (const char c : text.substr(0, shownBytes)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F) {
+            result += c;
+        } else {
+            result.append("\\x").append(1, hexDigits[byte >> 4]).append(1, hexDigits[byte & 0xF]);
+        }
+    }
+    if (text.size() > shownBytes)
+        result += "...";
+    result += '"';
     return result;
 }
 
@@ -85,37 +99,56 @@ std::variant<TraceRow, std::string> readRow(std::string_view line) {
 
 } // namespace
 
-std::variant<std::vector<TraceRow>, TraceError> parseTraceCsv(std::string_view text) {
-    if (text.starts_with(byteOrderMark))
-        text.remove_prefix(byteOrderMark.size());
-    std::vector<TraceRow> rows;
-    bool headerSeen = false;
-    std::size_t lineNumber = 0;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const auto newline = text.find('\n', start);
-        std::string_view line = text.substr(start, newline - start);
-        start = newline == std::string_view::npos ? text.size() : newline + 1;
-        ++lineNumber;
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
-        if (trim(line).empty())
-            continue;
-        if (!headerSeen) {
-            const auto fields = splitFields(line);
-            if (fields != std::vector<std::string_view>{"time", "x", "y", "event"})
-                return TraceError{lineNumber, "expected the header " + quoted(header)};
-            headerSeen = true;
-            continue;
-        }
-        auto row = readRow(line);
-        if (auto* message = std::get_if<std::string>(&row))
-            return TraceError{lineNumber, std::move(*message)};
-        rows.push_back(std::get<TraceRow>(row));
+bool TraceCsvReader::addLine(std::string_view line) {
+    if (error_)
+        return false;
+    ++lineNumber_;
+    if (line.size() > maxLineBytes) {
+        error_ =
+            TraceError{lineNumber_, "line longer than " + std::to_string(maxLineBytes) + " bytes"};
+        return false;
     }
-    if (!headerSeen)
+    if (lineNumber_ == 1 && line.starts_with(byteOrderMark))
+        line.remove_prefix(byteOrderMark.size());
+    if (line.ends_with('\r'))
+        line.remove_suffix(1);
+    if (trim(line).empty())
+        return true;
+    if (!headerSeen_) {
+        const auto fields = splitFields(line);
+        if (fields != std::vector<std::string_view>{"time", "x", "y", "event"}) {
+            error_ = TraceError{lineNumber_, "expected the header " + quoted(header)};
+            return false;
+        }
+        headerSeen_ = true;
+        return true;
+    }
+    auto row = readRow(line);
+    if (auto* message = std::get_if<std::string>(&row)) {
+        error_ = TraceError{lineNumber_, std::move(*message)};
+        return false;
+    }
+    rows_.push_back(std::get<TraceRow>(row));
+    return true;
+}
+
+std::variant<std::vector<TraceRow>, TraceError> TraceCsvReader::finish() && {
+    if (error_)
+        return std::move(*error_);
+    if (!headerSeen_)
         return TraceError{1, "missing the header " + quoted(header)};
-    return rows;
+    return std::move(rows_);
+}
+
+std::variant<std::vector<TraceRow>, TraceError> parseTraceCsv(std::string_view text) {
+    TraceCsvReader reader;
+    for (std::size_t start = 0; start < text.size();) {
+        const auto newline = text.find('\n', start);
+        if (!reader.addLine(text.substr(start, newline - start)))
+            break;
+        start = newline == std::string_view::npos ? text.size() : newline + 1;
+    }
+    return std::move(reader).finish();
 }
 
 } // namespace kvip::replay

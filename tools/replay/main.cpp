@@ -2,6 +2,7 @@
 #include "Replay.hpp"
 #include "TraceCsv.hpp"
 
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -10,7 +11,6 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -152,13 +152,32 @@ std::optional<std::vector<TraceRow>> loadTrace(const std::string& file) {
         std::cerr << "kvip-replay: " << file << ": cannot open: " << std::strerror(errno) << '\n';
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
+    // Read as it arrives, so that a faulty line ends the reading of a pipe or a device at once.
+    TraceCsvReader reader;
+    std::string line;
+    std::array<char, 65536> chunk;
+    bool faulty = false;
+    while (!faulty && (in.read(chunk.data(), chunk.size()) || in.gcount() > 0)) {
+        std::string_view data(chunk.data(), static_cast<std::size_t>(in.gcount()));
+        for (auto newline = data.find('\n'); !faulty && newline != std::string_view::npos;
+             newline = data.find('\n')) {
+            line.append(data.substr(0, newline));
+            faulty = !reader.addLine(line);
+            line.clear();
+            data.remove_prefix(newline + 1);
+        }
+        line.append(data);
+        // A line past the limit is faulty however it goes on.
+        if (!faulty && line.size() > TraceCsvReader::maxLineBytes)
+            faulty = !reader.addLine(line);
+    }
     if (in.bad()) {
         std::cerr << "kvip-replay: " << file << ": cannot read\n";
         return std::nullopt;
     }
-    auto parsed = parseTraceCsv(text.str());
+    if (!faulty && !line.empty())
+        reader.addLine(line);
+    auto parsed = std::move(reader).finish();
     if (const auto* error = std::get_if<TraceError>(&parsed)) {
         std::cerr << "kvip-replay: " << file << ':' << error->line << ": " << error->message
                   << '\n';

@@ -3,6 +3,7 @@
 #include "GLibPointers.hpp"
 #include "ProgramIdentity.hpp"
 #include "kvip/platform/UserDirectories.hpp"
+#include "RegularFileRead.hpp"
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,8 @@ const QString uuid = QStringLiteral("kvip-ai@kvip.dk");
 const QStringList installedPrograms = {QStringLiteral("/usr/bin/kvip-ai"),
                                        QStringLiteral("/usr/local/bin/kvip-ai")};
 constexpr int commandTimeoutMs = 60000;
+// A list of program paths, one a line; far past this, it is not one.
+constexpr qint64 maximumListBytes = 1 << 20;
 
 struct Run {
     bool ok = false;
@@ -65,12 +68,25 @@ QString allowThisProgram(bool* ok) {
         return {};
     const QString folder = QString::fromStdString(UserDirectories::current().programConfig());
     const QString path = folder + QStringLiteral("/gnome-allowed-executables");
+    // The extension trusts only a regular file itself, never one behind a link: anything else
+    // at the list's place is left alone (not written through, nor waited on) and named.
+    struct stat facts{};
+    const bool present = ::lstat(QFile::encodeName(path).constData(), &facts) == 0;
+    const auto read = readRegularFile(path, maximumListBytes);
+    QString refusal;
+    if ((present && !S_ISREG(facts.st_mode)) ||
+        read.outcome == RegularFileRead::Outcome::notRegular)
+        refusal = QStringLiteral("ikke en almindelig fil");
+    else if (read.outcome == RegularFileRead::Outcome::tooLarge)
+        refusal = QStringLiteral("filen er for stor");
+    else if (read.outcome == RegularFileRead::Outcome::failed)
+        refusal = read.error;
+    if (!refusal.isEmpty()) {
+        *ok = false;
+        return QStringLiteral("kan ikke skrive %1: %2").arg(path, refusal);
+    }
     QFile file(path);
-    QStringList lines;
-    if (file.open(QIODevice::ReadOnly))
-        lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    file.close();
-    const bool listed = lines.contains(program);
+    const bool listed = QString::fromUtf8(read.bytes).split(QLatin1Char('\n')).contains(program);
     if (!listed) {
         QDir().mkpath(folder);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {

@@ -1,7 +1,10 @@
 #include "ProcessFacts.hpp"
 
 #include "GLibPointers.hpp"
+#include "RegularFileRead.hpp"
+#include "RegularKeyFile.hpp"
 
+#include <QFile>
 #include <cctype>
 #include <climits>
 #include <cstdlib>
@@ -84,8 +87,13 @@ std::vector<std::string> commandLineArguments(std::string_view cmdline) {
 }
 
 std::optional<std::string> flatpakID(int pid) {
-    const auto info = readFile(procPath(pid, "root/.flatpak-info"));
-    return info ? flatpakIDFromInfo(*info) : std::nullopt;
+    // The process chose its root: what lies there may be a FIFO or a file without end.
+    const auto info = readRegularFile(
+        QFile::decodeName(procPath(pid, "root/.flatpak-info").c_str()), maximumKeyFileBytes);
+    if (info.outcome != RegularFileRead::Outcome::read)
+        return std::nullopt;
+    return flatpakIDFromInfo(
+        std::string_view(info.bytes.constData(), std::size_t(info.bytes.size())));
 }
 
 std::optional<std::string> flatpakIDFromInfo(std::string_view text) {

@@ -2,6 +2,7 @@
 
 #include "GLibPointers.hpp"
 #include "ProcessFacts.hpp"
+#include "RegularKeyFile.hpp"
 #include "XdgPaths.hpp"
 
 #include <cerrno>
@@ -73,7 +74,7 @@ LoginItemStatus XdgAutostartLoginItem::status() {
 LoginItemStatus XdgAutostartLoginItem::statusOf(const std::string& path) const {
     glib::KeyFile file(g_key_file_new());
     // Switched off: hidden, or with GNOME's key.
-    if (!g_key_file_load_from_file(file.get(), path.c_str(), G_KEY_FILE_NONE, nullptr) ||
+    if (!loadRegularKeyFile(file.get(), path) ||
         flag(file.get(), G_KEY_FILE_DESKTOP_KEY_HIDDEN, false) ||
         !flag(file.get(), "X-GNOME-Autostart-enabled", true))
         return LoginItemStatus::notRegistered;
