@@ -76,9 +76,13 @@ int recordTrace(const QString& path) {
     std::fprintf(stderr, "kvip-ai: optager til %s; stop med Ctrl+C\n",
                  path.toLocal8Bit().constData());
     const int status = QCoreApplication::exec();
-    recorder.flush();
+    const bool written = recorder.flush();
     if (recorder.refused()) {
         printError(QStringLiteral("intet optaget: GNOME Shell-udvidelsen afviste programmet"));
+        return 1;
+    }
+    if (!written) {
+        printError(QStringLiteral("kan ikke skrive %1: %2").arg(path, file.errorString()));
         return 1;
     }
     std::fprintf(stderr, "kvip-ai: %zu hændelser optaget\n", recorder.recorded());

@@ -1,5 +1,6 @@
 #include "shell/TraceRecorder.hpp"
 
+#include <QFileDevice>
 #include <QIODevice>
 
 namespace kvip {
@@ -50,8 +51,11 @@ void TraceRecorder::record(const PointerEvent& event) {
     ++recorded_;
 }
 
-void TraceRecorder::flush() {
+bool TraceRecorder::flush() {
     out_.flush();
+    auto* file = qobject_cast<QFileDevice*>(out_.device());
+    const bool reachedFile = !file || file->flush();
+    return out_.status() == QTextStream::Ok && reachedFile;
 }
 
 } // namespace kvip

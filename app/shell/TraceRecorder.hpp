@@ -28,8 +28,9 @@ public:
     // The trace word of an event, given the buttons held.
     static std::string_view eventName(PointerEventType type, std::uint64_t pressedButtons);
 
-    // Pushes everything buffered to the device.
-    void flush();
+    // Pushes everything buffered to the device (to the file itself, for a file); false when
+    // some of it could not be written (a full disk).
+    bool flush();
     std::size_t recorded() const { return recorded_; }
 
     // Called once the source of the events turns the recorder away: nothing will be recorded.

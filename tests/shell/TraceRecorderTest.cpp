@@ -3,6 +3,7 @@
 #include "kvip/fakes/FakePlatform.hpp"
 
 #include <QBuffer>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using kvip::Point;
@@ -77,4 +78,19 @@ TEST(TraceRecorder, TellsWhenTheSourceTurnsItAwayWhileItLives) {
     }
     pointer.onRefused(); // the source outlives the recorder
     EXPECT_EQ(told, 1);
+}
+
+// A full disk: what could not be written is said, never counted as recorded.
+TEST(TraceRecorder, FlushSaysWhenTheFileCouldNotTakeIt) {
+    kvip::fakes::FakePointerMonitors pointer;
+    QFile full(QStringLiteral("/dev/full"));
+    ASSERT_TRUE(full.open(QIODevice::WriteOnly));
+    TraceRecorder recorder(pointer, full);
+    pointer.postGlobal(event(PointerEventType::mouseMoved, 1, {1, 2}));
+    EXPECT_FALSE(recorder.flush());
+
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    TraceRecorder healthy(pointer, buffer);
+    EXPECT_TRUE(healthy.flush());
 }
