@@ -74,14 +74,18 @@ bind() { # bind SOURCE TARGET: a bind mount undone at the end
   mount --bind "$1" "$2"
   mounted+=("$2")
 }
-enter() { # enter ROOT COMMAND...: the command in the root, with the system folders bound
+mount_system() { # mount_system ROOT: the root's folder as a mount point (a mount namespace
+  # made inside needs "/" to be one) and the system folders in it
+  bind "$1" "$1"
+  bind /proc "$1/proc"
+  bind /sys "$1/sys"
+  bind /dev "$1/dev"
+  bind /dev/pts "$1/dev/pts"
+  bind /dev/shm "$1/dev/shm"
+}
+enter() { # enter ROOT COMMAND...: the command in the mounted root, then every mount undone
   local dir=$1 name
   shift
-  bind /proc "$dir/proc"
-  bind /sys "$dir/sys"
-  bind /dev "$dir/dev"
-  bind /dev/pts "$dir/dev/pts"
-  bind /dev/shm "$dir/dev/shm"
   local environment=(HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
     LANG=C.UTF-8 TERM="${TERM:-dumb}")
   for name in CI CMAKE_BUILD_PARALLEL_LEVEL CTEST_PARALLEL_LEVEL ${!KVIP_*}; do
@@ -166,9 +170,11 @@ make_root() {
   chmod +x "$new/usr/sbin/policy-rc.d"
   echo "$codename root made by scripts/debian-root.sh" >"$new$marker"
   cp "$source_dir/scripts/bootstrap.sh" "$new/tmp/bootstrap.sh"
+  mount_system "$new"
   enter "$new" bash /tmp/bootstrap.sh >>"$cache/$codename.log" 2>&1 ||
     { tail -n 30 "$cache/$codename.log" >&2; fail "installing the packages failed (log: $cache/$codename.log)"; }
   rm -f "$new/tmp/bootstrap.sh"
+  mount_system "$new"
   enter "$new" apt-get clean
   echo "$wanted_hash" >"$new${stamp#"$root"}"
   rm -rf "$root"
@@ -188,6 +194,7 @@ fi
 # The source at /src, and over its build folder one of the root's own for this clone.
 build=$root/var/cache/kvip-builds/$(echo "$source_dir" | sha256sum | cut -c1-16)
 mkdir -p "$build" "$source_dir/build"
+mount_system "$root"
 bind "$source_dir" "$root/src"
 bind "$build" "$root/src/build"
 enter "$root" bash -c 'cd /src && exec "$@"' bash "$@"

@@ -26,7 +26,9 @@ processes_in() { # processes_in NAMESPACE: the processes in that mount namespace
 
 stop_half_way() { # stop_half_way SIGNAL script|group
   local signal=$1 whom=$2 run command=
-  setsid scripts/debian-root.sh sleep 300 &
+  # A session of its own, to signal as a group; with SIGINT not ignored, as it is in a terminal
+  # (a job started with & inherits it ignored, and an ignored signal cannot be trapped).
+  setsid env --default-signal=INT scripts/debian-root.sh sleep 300 &
   run=$!
   for _ in $(seq 300); do
     command=$(pgrep -P "$run" -x sleep || true)
@@ -36,7 +38,8 @@ stop_half_way() { # stop_half_way SIGNAL script|group
   [ -n "$command" ] || { fail "$signal: the command never started in the root"; kill -KILL -- "-$run"; return; }
   local inside namespace
   namespace=$(readlink "/proc/$command/ns/mnt")
-  inside=$(mounts_under_root "/proc/$command/mountinfo" | wc -l)
+  # The script's own view (the chrooted command sees the paths from inside the root).
+  inside=$(mounts_under_root "/proc/$run/mountinfo" | wc -l)
   [ "$inside" -ge 7 ] || fail "$signal: the run should see /proc /sys /dev /dev/pts /dev/shm /src /src/build mounted, saw $inside"
   [ -z "$(mounts_under_root /proc/self/mountinfo)" ] || fail "$signal: the run's mounts are visible outside it"
   if [ "$whom" = script ]; then kill -s "$signal" "$run"; else kill -s "$signal" -- "-$run"; fi
