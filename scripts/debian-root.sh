@@ -191,9 +191,15 @@ if ! root_is_current; then
   flock --shared 9
 fi
 
-# The source at /src, and over its build folder one of the root's own for this clone.
-build=$root/var/cache/kvip-builds/$(echo "$source_dir" | sha256sum | cut -c1-16)
+# The source at /src, and over its build folder one of the root's own for this clone (a few GB;
+# those of clones that are gone, as CI's are after its run, are removed).
+builds=$root/var/cache/kvip-builds
+build=$builds/$(echo "$source_dir" | sha256sum | cut -c1-16)
+for old in "$builds"/*/; do
+  [ -f "$old/source" ] && [ ! -d "$(cat "$old/source")" ] && rm -rf "$old"
+done
 mkdir -p "$build" "$source_dir/build"
+echo "$source_dir" >"$build/source"
 mount_system "$root"
 bind "$source_dir" "$root/src"
 bind "$build" "$root/src/build"
