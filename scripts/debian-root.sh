@@ -59,12 +59,24 @@ unmount_all() {
   mounted=()
 }
 child=
+namespace=$(readlink /proc/$$/ns/mnt)
+stop_leftovers() { # what still runs in this run's namespace was started by it: stopped by PID
+  local p pids=()
+  for p in /proc/[0-9]*; do
+    [ "${p#/proc/}" != $$ ] && [ "$(readlink "$p/ns/mnt" 2>/dev/null)" = "$namespace" ] &&
+      pids+=("${p#/proc/}")
+  done
+  [ ${#pids[@]} -eq 0 ] && return 0
+  echo "debian-root: stopping what still runs in the root: ${pids[*]}" >&2
+  kill -TERM "${pids[@]}" 2>/dev/null || true
+}
 stop() { # stop STATUS: on a signal, the command is stopped and the mounts undone
   [ -z "$child" ] || kill -TERM "$child" 2>/dev/null || true
   [ -z "$child" ] || wait "$child" 2>/dev/null || true
+  child=
   exit "$1"
 }
-trap unmount_all EXIT
+trap 'stop_leftovers; unmount_all' EXIT
 trap 'stop 130' INT
 trap 'stop 143' TERM
 trap 'stop 129' HUP
