@@ -1,7 +1,15 @@
 #!/usr/bin/env bash
-# Installs every build and test dependency that is missing, from Debian's packages.
+# Installs every build and test dependency that is missing, from Debian's packages, for the
+# release this machine runs (Debian 12 "bookworm" or 13 "trixie", read from /etc/os-release).
 # Safe to run again: packages already present are left alone.
+#   scripts/bootstrap.sh                 install what is missing
+#   scripts/bootstrap.sh --list [CODENAME]   print the package list (of this or another release)
 set -euo pipefail
+
+codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+if [ "${1:-}" = --list ] && [ -n "${2:-}" ]; then
+  codename=$2
+fi
 
 packages=(
   # toolchain
@@ -24,7 +32,26 @@ packages=(
   qt6-wayland
   # packaging checks
   desktop-file-utils appstream dpkg-dev file
+  # the other release's stage: a Debian root made by scripts/debian-root.sh
+  debootstrap
 )
+case "$codename" in
+  bookworm) ;;
+  trixie)
+    # gtk4-widget-factory plays media through GStreamer and aborts at start without playbin
+    # (Debian 12's GTK 4 recommends nothing of the kind).
+    packages+=(gstreamer1.0-plugins-base)
+    ;;
+  *)
+    echo "bootstrap: Debian release '${codename:-unknown}' is not supported (bookworm or trixie)" >&2
+    exit 1
+    ;;
+esac
+
+if [ "${1:-}" = --list ]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 
 # The JavaScript formatter and linter (scripts/check-format.sh, pinned in tools/js) run on the
 # machine's Node.js and npm; Debian's only where there are none.

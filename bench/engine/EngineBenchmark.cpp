@@ -1,7 +1,7 @@
 // Cost of ShakeEngine::feed per pointer sample, and heap allocations per sample in the steady
 // state, for ordinary movement and for continuous shaking at two sampling rates.
-#include "AllocationCounter.hpp"
 #include "kvip/core/ShakeEngine.hpp"
+#include "kvip/testsupport/AllocationCounter.hpp"
 
 #include <benchmark/benchmark.h>
 #include <vector>
@@ -59,13 +59,14 @@ void runFeed(benchmark::State& state, const Trace& trace) {
     for (std::size_t i = 0; i < 5 * trace.period.size(); ++i)
         next();
 
-    const auto allocationsBefore = kvip::bench::allocationCount();
+    const auto allocationsBefore = kvip::testsupport::allocationCount();
     for (auto _ : state) {
-        const bool shook = next();
+        // Not const: DoNotOptimize on a const value lets the compiler drop the computation.
+        bool shook = next();
         benchmark::DoNotOptimize(shook);
         shakes += shook;
     }
-    const auto allocations = kvip::bench::allocationCount() - allocationsBefore;
+    const auto allocations = kvip::testsupport::allocationCount() - allocationsBefore;
     state.counters["allocs/sample"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
     state.counters["shakes/1k"] = benchmark::Counter(static_cast<double>(shakes) * 1000.0,

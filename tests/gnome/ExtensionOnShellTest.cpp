@@ -98,8 +98,11 @@ std::string focusedApp(ShellBus& bus) {
 }
 
 bool pointerHandlerConnected(ShellBus& bus) {
+    // The cursor tracker moved to the backend in GNOME 44.
     return bus.eval("(() => { const {GObject, Meta} = imports.gi;"
-                    " const t = Meta.CursorTracker.get_for_display(global.display);"
+                    " const t = global.backend.get_cursor_tracker ?"
+                    " global.backend.get_cursor_tracker() :"
+                    " Meta.CursorTracker.get_for_display(global.display);"
                     " return GObject.signal_has_handler_pending(t,"
                     " GObject.signal_lookup('position-invalidated', t.constructor.$gtype), 0, "
                     "false); })()")
@@ -334,7 +337,7 @@ TEST(AppsOnShell, TheGlowIsOnScreenAndFollowsThePointer) {
 // while it is not on the stage or not laid out yet.
 std::optional<std::pair<int, int>> centreOf(ShellBus& bus, const std::string& what) {
     const auto json = bus.eval(
-        "(() => { const b = imports.ui.main.panel.statusArea['kvip-ai'];"
+        "(() => { const b = Main.panel.statusArea['kvip-ai'];"
         " if (!b) return null; const a = " +
         what +
         "; if (!a || !a.mapped) return null;"
@@ -354,8 +357,7 @@ std::optional<std::pair<int, int>> centreOf(ShellBus& bus, const std::string& wh
 // from where it is: a detour through the screen's corner would close an open menu.
 void clickOn(ShellBus& bus, const std::string& what) {
     const std::string hovered =
-        "(() => { const b = imports.ui.main.panel.statusArea['kvip-ai']; return " + what +
-        ".hover; })()";
+        "(() => { const b = Main.panel.statusArea['kvip-ai']; return " + what + ".hover; })()";
     ASSERT_TRUE(bus.waitUntil([&] {
         const auto at = centreOf(bus, what);
         const QJsonArray pointer =
@@ -369,8 +371,7 @@ void clickOn(ShellBus& bus, const std::string& what) {
         return bus.waitUntil([&] { return bus.eval(hovered) == "true"; }, 2s);
     })) << what
         << " never saw the pointer: "
-        << bus.eval("(() => { const b = imports.ui.main.panel.statusArea['kvip-ai']; const a = " +
-                    what +
+        << bus.eval("(() => { const b = Main.panel.statusArea['kvip-ai']; const a = " + what +
                     "; const p = global.get_pointer(); return [a.get_transformed_position(), "
                     "a.get_transformed_size(),"
                     " a.hover, a.reactive, a.track_hover, a.mapped, b.menu.isOpen, p,"
@@ -398,7 +399,7 @@ TEST(AppsOnShell, ThePanelMenuShowsTheRowsAndReportsTheChoice) {
     ASSERT_CALL(program.call("SetStatusMenu", g_variant_new("(s)", menu)));
 
     const auto rows =
-        program.eval("imports.ui.main.panel.statusArea['kvip-ai'].menu._getMenuItems().map(i => "
+        program.eval("Main.panel.statusArea['kvip-ai'].menu._getMenuItems().map(i => "
                      "[i.label ? i.label.text : '', i.reactive, i.getSensitive(), i.state === "
                      "undefined ? null : i.state])");
     EXPECT_EQ(
@@ -410,7 +411,7 @@ TEST(AppsOnShell, ThePanelMenuShowsTheRowsAndReportsTheChoice) {
     clickOn(program, "b");
     // The menu slides in: a row hovered on its way may have moved on by the release.
     ASSERT_TRUE(program.waitUntil([&] {
-        return program.eval("(() => { const m = imports.ui.main.panel.statusArea['kvip-ai'].menu; "
+        return program.eval("(() => { const m = Main.panel.statusArea['kvip-ai'].menu; "
                             "return m.isOpen"
                             " && m.actor.opacity === 255 && !m.actor.get_transition('opacity')"
                             " && !m.actor.get_transition('translation-y'); })()") == "true";
@@ -424,7 +425,7 @@ TEST(AppsOnShell, ThePanelMenuShowsTheRowsAndReportsTheChoice) {
     // The button goes with the program.
     program.close();
     EXPECT_TRUE(other.waitUntil([&] {
-        return other.eval("imports.ui.main.panel.statusArea['kvip-ai'] === undefined") == "true";
+        return other.eval("Main.panel.statusArea['kvip-ai'] === undefined") == "true";
     })) << "the panel button outlived its program";
 }
 

@@ -42,6 +42,8 @@ public:
     // A method of dk.kvip.KvipAI.Shell1 (args: a tuple, consumed, or nullptr).
     Reply call(const char* method, GVariant* args = nullptr);
     // org.gnome.Shell.Eval (the fixture's unsafe mode): the result as JSON text, or nullopt.
+    // The script runs in the scope of the shell's D-Bus module, where Main is the shell's main
+    // module on every version (imports.ui is gone from module shells, GNOME 45 and later).
     std::optional<std::string> eval(const std::string& script);
     // Saves a screenshot of the whole screen (without the pointer) to `path`.
     bool screenshot(const std::string& path);

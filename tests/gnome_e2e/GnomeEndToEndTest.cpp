@@ -85,14 +85,17 @@ TEST_F(Shakes, NothingHappensWhileAnIgnoredApplicationIsInFront) {
     EXPECT_TRUE(windowProcesses(demoWindows).empty());
 }
 
-// How many pixels of `after` turned towards the glow's orange against `before`.
+// How many pixels of `after` turned towards the glow's orange against `before`, by a margin that
+// the faintest glow passes: the breath's lowest opacity (half), where a shell that turns its
+// animations off (GNOME 48 under software rendering) leaves it. Nothing else on the screen
+// changes but the clock.
 int orangeningPixels(const QImage& before, const QImage& after) {
     int count = 0;
     constexpr int topBar = 40; // the clock may change there
     for (int y = topBar; y < std::min(before.height(), after.height()); ++y)
         for (int x = 0; x < std::min(before.width(), after.width()); ++x) {
             const QColor a = before.pixelColor(x, y), b = after.pixelColor(x, y);
-            if (b.red() - a.red() >= 8 && a.blue() - b.blue() >= 8)
+            if (b.red() - a.red() >= 4 && a.blue() - b.blue() >= 4)
                 ++count;
         }
     return count;
@@ -123,13 +126,14 @@ TEST_F(Shakes, TheGlowIsOnScreenWhileTheShakeIsUnderWay) {
         waving = false;
     });
     int best = 0;
-    for (int i = 0; waving && best < 100; ++i) {
+    // The faintest glow turns about 450 pixels.
+    for (int i = 0; waving && best < 200; ++i) {
         const QString path = pictures.filePath(QStringLiteral("during-%1.png").arg(i));
         if (bus.screenshot(path.toStdString()))
             best = std::max(best, orangeningPixels(before, QImage(path)));
     }
     waver.join();
-    EXPECT_GE(best, 100) << "no glow in any picture taken during the shake";
+    EXPECT_GE(best, 200) << "no glow in any picture taken during the shake";
     EXPECT_TRUE(kvip.running());
 }
 

@@ -22,7 +22,7 @@ QStringList strings(const std::optional<nlohmann::json>& value) {
     return list;
 }
 
-constexpr const char* panelItems = "(() => { const b = imports.ui.main.panel.statusArea['kvip-ai'];"
+constexpr const char* panelItems = "(() => { const b = Main.panel.statusArea['kvip-ai'];"
                                    " return b ? b.menu._getMenuItems() : null; })()";
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "LogindWakeMonitor.hpp"
 #include "ReduceMotionSetting.hpp"
 #include "kvip/linux/LinuxPlatform.hpp"
+#include "kvip/testsupport/TestMain.hpp"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -22,6 +23,15 @@ namespace fs = std::filesystem;
 fs::path configHome() {
     return test::environment("XDG_CONFIG_HOME");
 }
+
+// With KVIP_TEST_SYSTEM_BUS=session the session's private bus stands in for the system bus. Set
+// before the application object: libdbus reads both bus addresses once, at the first connection
+// to either bus, and the application's platform theme may connect to the session bus at start.
+void sessionBusAsSystemBus() {
+    if (test::environment("KVIP_TEST_SYSTEM_BUS") == "session")
+        setenv("DBUS_SYSTEM_BUS_ADDRESS", test::environment("DBUS_SESSION_BUS_ADDRESS").c_str(), 1);
+}
+const kvip::testing::BeforeApplication systemBus{&sessionBusAsSystemBus};
 
 TEST(ReduceMotion, GnomeSwitchDecides) {
     // GSETTINGS_BACKEND=keyfile: GSettings reads this file instead of dconf.
@@ -62,7 +72,9 @@ TEST(ReduceMotion, NothingSetMeansNo) {
 
 // The session's private bus stands in for the system bus; the test owns logind's name on it.
 TEST(Wake, OnlyTheEndOfSleepIsAWake) {
-    setenv("DBUS_SYSTEM_BUS_ADDRESS", test::environment("DBUS_SESSION_BUS_ADDRESS").c_str(), 1);
+    ASSERT_EQ(test::environment("DBUS_SYSTEM_BUS_ADDRESS"),
+              test::environment("DBUS_SESSION_BUS_ADDRESS"))
+        << "run with KVIP_TEST_SYSTEM_BUS=session";
     // logind owns its name before the program starts, as on a real system.
     QDBusConnection logind =
         QDBusConnection::connectToBus(QDBusConnection::SessionBus, "fake-logind");
@@ -92,8 +104,8 @@ TEST(Wake, OnlyTheEndOfSleepIsAWake) {
     EXPECT_EQ(wakes, 1);
 }
 
+// Run with DBUS_SYSTEM_BUS_ADDRESS naming a socket that does not exist.
 TEST(Wake, WithoutSystemBusOneLineAndNoNotifications) {
-    setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/kvip-system-bus", 1);
     test::RecordingLog log;
     LogindWakeMonitor monitor(log);
     ASSERT_EQ(log.lines.size(), 1u);

@@ -51,13 +51,34 @@ fs::path copyOfTestApp(const std::string& name) {
     return copy;
 }
 
+void writeSquare(const fs::path& path, Qt::GlobalColor colour) {
+    fs::create_directories(path.parent_path());
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(colour);
+    image.save(QString::fromStdString(path.string()));
+}
+
+// The session has no icon theme of its own, so the backend falls back to Adwaita: the test's
+// data home holds a stand-in of that name whose icons the test knows, so that what is checked
+// is the lookup, not what a release's Adwaita happens to draw.
+fs::path fallbackThemeIcon(const std::string& name) {
+    return fs::path(test::environment("XDG_DATA_HOME")) / "icons/Adwaita/16x16/apps" /
+           (name + ".png");
+}
+void writeFallbackTheme() {
+    test::writeFile(fs::path(test::environment("XDG_DATA_HOME")) / "icons/Adwaita/index.theme",
+                    "[Icon Theme]\nName=Adwaita\nDirectories=16x16/apps\n\n"
+                    "[16x16/apps]\nSize=16\nType=Fixed\n");
+    writeSquare(fallbackThemeIcon("utilities-terminal"), Qt::blue);
+    writeSquare(fallbackThemeIcon("application-x-executable"), Qt::green);
+}
+
 // Every entry is written before GIO first looks, so the first snapshot holds them all.
 void writeEntries() {
     fs::remove_all(secondData());
+    writeFallbackTheme();
     const std::string icon = (session() / "icon.png").string();
-    QImage image(16, 16, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    image.save(QString::fromStdString(icon));
+    writeSquare(icon, Qt::red);
     test::writeFile(
         dataHome() / "kvip-alpha.desktop",
         entry("Alpha Test",
@@ -494,11 +515,14 @@ TEST_F(WorkspaceTest, EntriesGiveLocationNameAndIcon) {
     EXPECT_EQ(workspace_->displayName((session() / "some file.txt").string()), "some file.txt");
 
     const auto image = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage(); };
-    const QImage terminal = image(QIcon::fromTheme("utilities-terminal"));
-    const QImage generic = image(QIcon::fromTheme("application-x-executable"));
-    const QImage red = image(QIcon(QString::fromStdString((session() / "icon.png").string())));
-    ASSERT_FALSE(terminal.isNull()) << "the fallback theme makes generic names resolve";
-    ASSERT_NE(terminal, generic);
+    const auto file = [&](const fs::path& path) {
+        return image(QIcon(QString::fromStdString(path.string())));
+    };
+    const QImage terminal = file(fallbackThemeIcon("utilities-terminal"));
+    const QImage generic = file(fallbackThemeIcon("application-x-executable"));
+    const QImage red = file(session() / "icon.png");
+    ASSERT_EQ(image(QIcon::fromTheme("utilities-terminal")), terminal)
+        << "the fallback theme makes generic names resolve";
     const std::pair<const char*, QImage> cases[] = {
         {"kvip-alpha.desktop", terminal},
         {"kvip-file-icon.desktop", red},

@@ -42,11 +42,15 @@ for dir in "$system_ext" "$variants/legacy" "$variants/esm"; do
   done
   test "$(jq -r .uuid "$dir/metadata.json")" = kvip-ai@kvip.dk
 done
-jq -e '."shell-version" == ["43", "44"]' "$system_ext/metadata.json" >/dev/null
+# The system's variant is the one this release's shell loads (the package is built for it).
+major=$(gnome-shell --version | sed -n 's/^GNOME Shell \([0-9]*\).*/\1/p')
+if [ "$major" -ge 45 ]; then system_variant=esm; else system_variant=legacy; fi
+diff -r "$variants/$system_variant" "$system_ext"
+jq -e --arg major "$major" '."shell-version" | index($major)' "$system_ext/metadata.json" >/dev/null
+jq -e '."shell-version" == ["43", "44"]' "$variants/legacy/metadata.json" >/dev/null
 jq -e '."shell-version" | index("45") and index("49")' "$variants/esm/metadata.json" >/dev/null
-cmp "$system_ext/kvipShell.js" "$variants/legacy/kvipShell.js"
 cmp -n "$(stat -c %s "$variants/legacy/kvipShell.js")" "$variants/legacy/kvipShell.js" "$variants/esm/kvipShell.js"
 grep -q '^export default class' "$variants/esm/extension.js"
-grep -q '^function init()' "$system_ext/extension.js"
+grep -q '^function init()' "$variants/legacy/extension.js"
 test -s "$work/root/usr/share/dbus-1/interfaces/dk.kvip.KvipAI.Shell1.xml"
-echo "GNOME Shell extension: $(jq -r '."shell-version" | join(",")' "$system_ext/metadata.json") installed, esm for $(jq -r '."shell-version" | join(",")' "$variants/esm/metadata.json")"
+echo "GNOME Shell extension: $system_variant for GNOME $major installed system-wide ($(jq -r '."shell-version" | join(",")' "$system_ext/metadata.json")), both variants for the per-user install"

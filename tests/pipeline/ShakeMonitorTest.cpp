@@ -2,31 +2,10 @@
 
 #include "kvip/fakes/FakePlatform.hpp"
 #include "kvip/platform/ModifierFlags.hpp"
+#include "kvip/testsupport/AllocationCounter.hpp"
 
-#include <atomic>
-#include <cstdlib>
 #include <gtest/gtest.h>
-#include <new>
 #include <variant>
-
-// Counts every allocation of the test program, so a test can tell that a path allocates nothing.
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace kvip {
 namespace {
@@ -256,11 +235,11 @@ TEST(ShakeMonitorLifetime, destroyingStopsAndLeavesTheHandlersHarmless) {
 TEST_F(ShakeMonitorTest, ordinaryMovementAllocatesNothing) {
     turnOn();
     auto handler = pointer.globals.begin()->second.second;
-    auto before = allocations.load();
+    auto before = testsupport::allocationCount();
     for (int i = 0; i < 1000; ++i) {
         handler(moved(i * 3.0, i * 0.01));
     }
-    EXPECT_EQ(allocations.load(), before);
+    EXPECT_EQ(testsupport::allocationCount(), before);
     EXPECT_TRUE(reports.empty());
 }
 

@@ -1,5 +1,6 @@
 #include "TestCertificates.hpp"
 
+#include <QDateTime>
 #include <QFile>
 #include <QProcess>
 #include <stdexcept>
@@ -18,6 +19,25 @@ QByteArray contents(const QString& path) {
 
 const QStringList ecKey = {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
 
+void write(const QString& path, const QByteArray& text) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) {
+        throw std::runtime_error("cannot write " + path.toStdString());
+    }
+}
+
+// A time as openssl's -startdate and -enddate take it (UTC).
+QString opensslTime(const QDateTime& time) {
+    return time.toUTC().toString(QStringLiteral("yyMMddHHmmss")) + 'Z';
+}
+
+// What "openssl ca" needs to sign one certificate with given dates: a database, a serial file
+// and a policy that takes any subject.
+const QByteArray caConfig = "[ca]\ndefault_ca = test\n"
+                            "[test]\ndatabase = index.txt\nserial = serial\nnew_certs_dir = .\n"
+                            "default_md = sha256\npolicy = any\nunique_subject = no\n"
+                            "[any]\ncommonName = supplied\n";
+
 } // namespace
 
 TestCertificates::TestCertificates() {
@@ -27,11 +47,14 @@ TestCertificates::TestCertificates() {
     makeCA("ca");
     makeCA("rogue-ca");
     trustedCA = QSslCertificate(contents(path("ca.pem")));
-    localhost = makeServer("localhost", "ca", "DNS:localhost,IP:127.0.0.1", "2");
-    otherName = makeServer("other", "ca", "DNS:other.example", "2");
-    // A negative validity ends the certificate a day before it was issued.
-    expired = makeServer("expired", "ca", "DNS:localhost,IP:127.0.0.1", "-1");
-    untrusted = makeServer("untrusted", "rogue-ca", "DNS:localhost,IP:127.0.0.1", "2");
+    const auto now = QDateTime::currentDateTimeUtc();
+    const Validity twoDays{now, now.addDays(2)};
+    localhost = makeServer("localhost", "ca", "DNS:localhost,IP:127.0.0.1", twoDays);
+    otherName = makeServer("other", "ca", "DNS:other.example", twoDays);
+    // Valid for a day that ended yesterday.
+    expired = makeServer("expired", "ca", "DNS:localhost,IP:127.0.0.1",
+                         {now.addDays(-2), now.addDays(-1)});
+    untrusted = makeServer("untrusted", "rogue-ca", "DNS:localhost,IP:127.0.0.1", twoDays);
 }
 
 const TestCertificates& TestCertificates::shared() {
@@ -59,17 +82,20 @@ void TestCertificates::makeCA(const QString& name) {
 }
 
 ServerIdentity TestCertificates::makeServer(const QString& name, const QString& ca,
-                                            const QString& altNames, const QString& days) {
+                                            const QString& altNames, const Validity& validity) {
     openssl(QStringList{"req"} + ecKey +
             QStringList{"-keyout", name + ".key", "-out", name + ".csr", "-subj", "/CN=" + name});
-    QFile extensions(path(name + ".ext"));
-    if (!extensions.open(QIODevice::WriteOnly)) {
-        throw std::runtime_error("cannot write the certificate extensions");
-    }
-    extensions.write("subjectAltName=" + altNames.toUtf8() + "\nextendedKeyUsage=serverAuth\n");
-    extensions.close();
-    openssl({"x509", "-req", "-in", name + ".csr", "-CA", ca + ".pem", "-CAkey", ca + ".key",
-             "-CAcreateserial", "-out", name + ".pem", "-days", days, "-extfile", name + ".ext"});
+    write(path(name + ".ext"),
+          "subjectAltName=" + altNames.toUtf8() + "\nextendedKeyUsage=serverAuth\n");
+    // "openssl ca" takes any start and end date (x509 -days refuses to end before it starts).
+    write(path("signing.cnf"), caConfig);
+    write(path("index.txt"), {});
+    const QStringList signing = {"-cert", ca + ".pem", "-keyfile", ca + ".key"};
+    const QStringList dates = {"-startdate", opensslTime(validity.from), "-enddate",
+                               opensslTime(validity.until)};
+    openssl(QStringList{"ca", "-batch", "-notext", "-config", "signing.cnf", "-create_serial"} +
+            signing + dates +
+            QStringList{"-in", name + ".csr", "-out", name + ".pem", "-extfile", name + ".ext"});
     ServerIdentity identity;
     identity.chain = {QSslCertificate(contents(path(name + ".pem")))};
     identity.key = QSslKey(contents(path(name + ".key")), QSsl::Ec);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QTemporaryDir>
@@ -28,9 +29,13 @@ public:
 
 private:
     void openssl(const QStringList& arguments);
+    struct Validity {
+        QDateTime from;
+        QDateTime until;
+    };
     void makeCA(const QString& name);
     ServerIdentity makeServer(const QString& name, const QString& ca, const QString& altNames,
-                              const QString& days);
+                              const Validity& validity);
     QString path(const QString& file) const { return folder_.filePath(file); }
 
     QTemporaryDir folder_;

@@ -5,6 +5,7 @@
 // --map-after, and withdrawn and shown again MS milliseconds after it first showed with
 // --remap-after (its PID file then gets a second line).
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
