@@ -2,8 +2,8 @@
 
 #include "GLibPointers.hpp"
 #include "ProgramIdentity.hpp"
-#include "kvip/platform/UserDirectories.hpp"
 #include "RegularFileRead.hpp"
+#include "kvip/platform/UserDirectories.hpp"
 
 #include <QDir>
 #include <QFile>
