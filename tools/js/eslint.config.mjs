@@ -32,8 +32,13 @@ export default [
         },
     },
     {
-        // The ES-module entry of GNOME 45 and later, and the test that loads it.
-        files: ['platform/gnome/extension/esm/*.js', 'tests/gnome/js/esmTest.js'],
+        // The ES-module entries of GNOME 45 and later (the extension's and the tests' helper's),
+        // and the test that loads the extension's.
+        files: [
+            'platform/gnome/extension/esm/*.js',
+            'tests/fixture/gnome-test-unsafe/esm/*.js',
+            'tests/gnome/js/esmTest.js',
+        ],
         languageOptions: {sourceType: 'module'},
     },
 ];
