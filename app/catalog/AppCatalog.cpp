@@ -16,17 +16,16 @@ namespace kvip {
 
 namespace {
 
-// The installed list as the catalogue keeps it: display names without ".app", one entry per ID
-// (the first in the platform's precedence order), sorted by name.
+// The installed list as the catalogue keeps it: one entry per ID (the first in the platform's
+// precedence order) with its name as the platform shows it, sorted by name.
 std::vector<InstalledApp> catalogueOf(std::vector<DesktopApplication> installed) {
     std::vector<InstalledApp> apps;
     apps.reserve(installed.size());
     std::set<std::string> seen;
     for (auto& app : installed) {
         if (seen.insert(app.appID).second) {
-            apps.push_back(InstalledApp{std::move(app.appID),
-                                        displayNameWithoutExtension(std::move(app.name)),
-                                        std::move(app.location)});
+            apps.push_back(
+                InstalledApp{std::move(app.appID), std::move(app.name), std::move(app.location)});
         }
     }
     sortByName(apps);
@@ -146,8 +145,7 @@ std::optional<InstalledApp> AppCatalog::appAt(const std::string& appID,
     if (!location) {
         return std::nullopt;
     }
-    return InstalledApp{appID, displayNameWithoutExtension(workspace_.displayName(*location)),
-                        *location};
+    return InstalledApp{appID, workspace_.displayName(*location), *location};
 }
 
 std::vector<InstalledApp> AppCatalog::selectableApps() const {

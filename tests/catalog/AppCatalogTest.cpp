@@ -83,7 +83,7 @@ protected:
     std::thread::id refreshThread;
 };
 
-TEST_F(AppCatalogTest, ScanListsEachApplicationOnceByNameWithoutAppExtension) {
+TEST_F(AppCatalogTest, ScanListsEachApplicationOnceByNameAsTheEntrySaysIt) {
     workspace.installed = {
         {"org.example.Zed", "Zed", "/home/u/.local/share/applications/org.example.Zed.desktop"},
         {"org.example.Term", "Terminal.app",
@@ -96,7 +96,7 @@ TEST_F(AppCatalogTest, ScanListsEachApplicationOnceByNameWithoutAppExtension) {
         catalog->apps(),
         (std::vector<InstalledApp>{
             {"org.example.Calc", "calculator", "/usr/share/applications/org.example.Calc.desktop"},
-            {"org.example.Term", "Terminal",
+            {"org.example.Term", "Terminal.app",
              "/home/u/.local/share/applications/org.example.Term.desktop"},
             {"org.example.Zed", "Zed", "/home/u/.local/share/applications/org.example.Zed.desktop"},
         }));
@@ -230,7 +230,7 @@ TEST_F(AppCatalogTest, AppFallsBackToTheWorkspaceWithoutAddingTheEntry) {
     workspace.locations["org.example.Mail"] = "/opt/mail/org.example.Mail.desktop";
     workspace.displayNames["/opt/mail/org.example.Mail.desktop"] = "Mail.app";
     EXPECT_EQ(catalog->app("org.example.Mail"),
-              (InstalledApp{"org.example.Mail", "Mail", "/opt/mail/org.example.Mail.desktop"}));
+              (InstalledApp{"org.example.Mail", "Mail.app", "/opt/mail/org.example.Mail.desktop"}));
     EXPECT_TRUE(catalog->apps().empty());
     EXPECT_EQ(catalog->app("org.example.Unknown"), std::nullopt);
 }

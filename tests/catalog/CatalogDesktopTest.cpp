@@ -97,7 +97,7 @@ TEST_F(CatalogDesktopTest, ListsTheShownEntriesOnceInNameOrder) {
         (std::vector<InstalledApp>{
             {"org.example.Nine", "App 9", system + "/org.example.Nine.desktop"},
             {"vendor-org.example.Nested", "app 10", home + "/vendor/org.example.Nested.desktop"},
-            {"org.example.Bundle", "Bundle Tool", home + "/org.example.Bundle.desktop"},
+            {"org.example.Bundle", "Bundle.app Tool", home + "/org.example.Bundle.desktop"},
             {"org.example.Editor", "Editor", home + "/org.example.Editor.desktop"},
             {"org.example.Shadow", "Home Shadow", home + "/org.example.Shadow.desktop"},
         }));
