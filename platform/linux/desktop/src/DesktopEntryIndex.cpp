@@ -3,7 +3,12 @@
 #include "XdgPaths.hpp"
 #include "kvip/linux/WindowEvidence.hpp"
 
-#include <algorithm>
+#include <dirent.h>
+#include <optional>
+#include <set>
+#include <string_view>
+#include <sys/stat.h>
+#include <unordered_set>
 #include <utility>
 
 namespace kvip {
@@ -11,56 +16,140 @@ namespace kvip {
 namespace {
 
 // How long GIO's change reports must pause before a scan. GIO reports once until the next
-// listing, so during a long burst this spaces the scans by a scan's time and this pause.
+// lookup, so during a long burst this spaces the scans by a scan's time and this pause.
 constexpr guint quietPeriodMs = 250;
 
-// The rank of the applications folder holding `path`: 0 for the data home, then each data dir.
-std::size_t folderRank(const std::vector<std::string>& folders, const std::string& path) {
-    for (std::size_t rank = 0; rank < folders.size(); ++rank)
-        if (path.starts_with(folders[rank]))
-            return rank;
-    return folders.size();
+constexpr std::string_view entrySuffix = ".desktop";
+
+// A file of the applications folders, found by its name.
+struct FoundFile {
+    std::string id;
+    std::string path;
+    std::optional<struct stat> facts; // links followed; none when they cannot be had
+};
+
+// The files named "*.desktop" in `folder` and, at any depth, in its subfolders (whose names
+// with "-" come before the file's in the ID), as GIO's lookups find them. An ID already found
+// (in a folder of higher precedence) is skipped, whatever its file is. A folder reached a second
+// time through links is not entered again.
+void collect(const std::string& folder, const std::string& prefix,
+             std::set<std::pair<dev_t, ino_t>>& entered, std::unordered_set<std::string>& ids,
+             std::vector<FoundFile>& found) {
+    // opendir opens with O_DIRECTORY | O_NONBLOCK: anything but a folder fails at once.
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), &::closedir);
+    if (!dir)
+        return;
+    struct stat self{};
+    if (::fstat(::dirfd(dir.get()), &self) != 0 ||
+        !entered.emplace(self.st_dev, self.st_ino).second)
+        return;
+    while (const dirent* item = ::readdir(dir.get())) {
+        const std::string_view name = item->d_name;
+        if (name == "." || name == "..")
+            continue;
+        struct stat facts{};
+        const bool known = ::fstatat(::dirfd(dir.get()), item->d_name, &facts, 0) == 0;
+        const std::string path = folder + "/" + std::string(name);
+        if (name.size() > entrySuffix.size() && name.ends_with(entrySuffix)) {
+            std::string id = prefix + std::string(name.substr(0, name.size() - entrySuffix.size()));
+            if (ids.insert(id).second)
+                found.push_back({std::move(id), path, known ? std::optional(facts) : std::nullopt});
+        } else if (known && S_ISDIR(facts.st_mode)) {
+            collect(path, prefix + std::string(name) + "-", entered, ids, found);
+        }
+    }
 }
 
-std::shared_ptr<const DesktopEntryIndex::Snapshot> scanAll() {
-    std::vector<std::shared_ptr<const DesktopEntry>> found;
-    GList* all = g_app_info_get_all();
-    for (GList* item = all; item; item = item->next)
-        if (G_IS_DESKTOP_APP_INFO(item->data))
-            found.push_back(DesktopEntry::from(G_DESKTOP_APP_INFO(item->data)));
-    g_list_free_full(all, g_object_unref);
-    // GIO lists each ID once, from the folder that wins, but not in the folders' order.
-    std::vector<std::string> folders;
+// The file that holds `id` in `folder`: "<id>.desktop", or the rest of the ID in the subfolder
+// named by the part before a "-". Present means any kind of file, as for the listing.
+std::optional<std::string> fileFor(const std::string& folder, const std::string& id) {
+    struct stat facts{};
+    std::string direct = folder + "/" + id + std::string(entrySuffix);
+    if (::lstat(direct.c_str(), &facts) == 0)
+        return direct;
+    for (auto dash = id.find('-'); dash != std::string::npos; dash = id.find('-', dash + 1)) {
+        const std::string part = id.substr(0, dash);
+        if (part.empty() || part == "." || part == "..")
+            continue; // no folder's listing has such a subfolder
+        const std::string subfolder = folder + "/" + part;
+        if (::stat(subfolder.c_str(), &facts) == 0 && S_ISDIR(facts.st_mode))
+            if (auto found = fileFor(subfolder, id.substr(dash + 1)))
+                return found;
+    }
+    return std::nullopt;
+}
+
+DesktopEntryIndex::FileStamp stampOf(const struct stat& facts) {
+    return {facts.st_dev, facts.st_ino, facts.st_size, facts.st_mtim, facts.st_ctim};
+}
+
+bool readable(const std::optional<struct stat>& facts) {
+    return facts && S_ISREG(facts->st_mode) && facts->st_size <= DesktopEntry::maxFileBytes;
+}
+
+// GIO watches the folders only until it has reported a change, and again from its next
+// lookup. A scan that rereads no entry must still make one: an ID that no file name can hold.
+void watchFoldersAgain() {
+    glib::Object<GDesktopAppInfo> none(g_desktop_app_info_new("/"));
+}
+
+std::shared_ptr<const DesktopEntryIndex::Snapshot>
+scanAll(const std::shared_ptr<const DesktopEntryIndex::Snapshot>& previous) {
+    watchFoldersAgain();
+    std::set<std::pair<dev_t, ino_t>> entered;
+    std::unordered_set<std::string> ids;
+    std::vector<FoundFile> found;
     for (const std::string& folder : xdg::applicationFolders())
-        folders.push_back(folder + "/");
-    std::stable_sort(found.begin(), found.end(), [&](const auto& a, const auto& b) {
-        return folderRank(folders, a->path) < folderRank(folders, b->path);
-    });
+        collect(folder, "", entered, ids, found);
 
     auto snapshot = std::make_shared<DesktopEntryIndex::Snapshot>();
-    for (auto& entry : found) {
-        if (entry->id.empty() || snapshot->byID.contains(entry->id))
-            continue;
-        const std::size_t index = snapshot->entries.size();
-        snapshot->entries.push_back(entry);
-        snapshot->byID.emplace(entry->id, index);
-        snapshot->byPath.emplace(entry->path, index);
-        if (!entry->startupWMClass.empty())
-            snapshot->byStartupWMClass[entry->startupWMClass].push_back(index);
-        snapshot->byFoldedID[foldedForMatching(entry->id)].push_back(index);
-        if (!entry->executable.empty())
-            snapshot->byExecutableName[programName(entry->executable)].push_back(index);
+    for (FoundFile& file : found) {
+        if (!readable(file.facts))
+            continue; // never opened: a FIFO would block, a device or huge file is no entry
+        const auto stamp = stampOf(*file.facts);
+        std::shared_ptr<const DesktopEntry> entry;
+        if (previous)
+            if (const auto at = previous->byPath.find(file.path);
+                at != previous->byPath.end() && previous->stamps[at->second] == stamp &&
+                previous->entries[at->second]->id == file.id)
+                entry = previous->entries[at->second];
+        if (!entry)
+            entry = DesktopEntry::read(file.path, file.id);
+        if (entry && !entry->hidden)
+            snapshot->add(std::move(entry), stamp);
     }
     return snapshot;
 }
 
 } // namespace
 
+bool DesktopEntryIndex::FileStamp::operator==(const FileStamp& other) const {
+    const auto same = [](const timespec& a, const timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    return device == other.device && inode == other.inode && size == other.size &&
+           same(modified, other.modified) && same(changed, other.changed);
+}
+
 const DesktopEntry*
 DesktopEntryIndex::Snapshot::find(const std::unordered_map<std::string, std::size_t>& map,
                                   const std::string& key) const {
     const auto found = map.find(key);
     return found == map.end() ? nullptr : entries[found->second].get();
+}
+
+void DesktopEntryIndex::Snapshot::add(std::shared_ptr<const DesktopEntry> entry,
+                                      const FileStamp& stamp) {
+    const std::size_t index = entries.size();
+    byID.emplace(entry->id, index);
+    byPath.emplace(entry->path, index);
+    if (!entry->startupWMClass.empty())
+        byStartupWMClass[entry->startupWMClass].push_back(index);
+    byFoldedID[foldedForMatching(entry->id)].push_back(index);
+    if (!entry->executable.empty())
+        byExecutableName[programName(entry->executable)].push_back(index);
+    entries.push_back(std::move(entry));
+    stamps.push_back(stamp);
 }
 
 DesktopEntryIndex::DesktopEntryIndex(std::function<void()> onScanned)
@@ -108,13 +197,6 @@ gboolean DesktopEntryIndex::quietPeriodOver(gpointer self) {
     return G_SOURCE_REMOVE;
 }
 
-std::shared_ptr<const DesktopEntryIndex::Snapshot> DesktopEntryIndex::scanCounted() {
-    ++scansRunning_;
-    auto snapshot = scanAll();
-    --scansRunning_;
-    return snapshot;
-}
-
 void DesktopEntryIndex::scanInBackground() {
     std::unique_lock lock(mutex_);
     if (scanning_) {
@@ -131,7 +213,7 @@ void DesktopEntryIndex::scanInBackground() {
             scanAgain_ = false;
             changePending_ = false;
             lock.unlock();
-            publish(scanCounted());
+            publish(scanAll(known()));
             lock.lock();
             // Told only once the changes have stopped: a report within the quiet period means
             // another scan follows, which tells instead. So a burst is told once.
@@ -163,7 +245,7 @@ std::shared_ptr<const DesktopEntryIndex::Snapshot> DesktopEntryIndex::snapshot()
 }
 
 std::shared_ptr<const DesktopEntryIndex::Snapshot> DesktopEntryIndex::rescan() {
-    auto snapshot = scanCounted();
+    auto snapshot = scanAll(known());
     publish(snapshot);
     return snapshot;
 }
@@ -174,16 +256,23 @@ std::shared_ptr<const DesktopEntryIndex::Snapshot> DesktopEntryIndex::known() {
 }
 
 std::shared_ptr<const DesktopEntry> DesktopEntryIndex::entry(const std::string& id) {
-    if (id.empty())
-        return nullptr;
-    if (const auto known = this->known()) {
+    if (const auto known = this->known())
         if (const auto found = known->byID.find(id); found != known->byID.end())
             return known->entries[found->second];
-        if (scansRunning_ > 0)
-            return nullptr;
-    }
-    glib::Object<GDesktopAppInfo> info(g_desktop_app_info_new((id + ".desktop").c_str()));
-    return info ? DesktopEntry::from(info.get(), id) : nullptr;
+    return entryNow(id);
+}
+
+std::shared_ptr<const DesktopEntry> DesktopEntryIndex::entryNow(const std::string& id) {
+    // An ID names a file below the folders: one that would lead out of them names none.
+    if (id.empty() || id.find_first_of(std::string_view("/\0", 2)) != std::string::npos)
+        return nullptr;
+    for (const std::string& folder : xdg::applicationFolders())
+        if (const auto path = fileFor(folder, id)) {
+            // The first folder holding the ID decides, as for the listing.
+            const auto entry = DesktopEntry::read(*path, id);
+            return entry && !entry->hidden ? entry : nullptr;
+        }
+    return nullptr;
 }
 
 std::shared_ptr<const DesktopEntry> DesktopEntryIndex::entryAt(const std::string& path) {
@@ -191,8 +280,7 @@ std::shared_ptr<const DesktopEntry> DesktopEntryIndex::entryAt(const std::string
         if (const auto found = known->byPath.find(path); found != known->byPath.end())
             return known->entries[found->second];
     }
-    glib::Object<GDesktopAppInfo> info(g_desktop_app_info_new_from_filename(path.c_str()));
-    return info ? DesktopEntry::from(info.get()) : nullptr;
+    return DesktopEntry::read(path);
 }
 
 } // namespace kvip
