@@ -31,7 +31,7 @@ struct FoundFile {
 // The files named "*.desktop" in `folder` and, at any depth, in its subfolders (whose names
 // with "-" come before the file's in the ID), as GIO's lookups find them. An ID already found
 // (in a folder of higher precedence) is skipped, whatever its file is. A folder reached a second
-// time through links is not entered again.
+// time in the same walk (a link back up the tree) is not entered again.
 void collect(const std::string& folder, const std::string& prefix,
              std::set<std::pair<dev_t, ino_t>>& entered, std::unordered_set<std::string>& ids,
              std::vector<FoundFile>& found) {
@@ -96,11 +96,12 @@ void watchFoldersAgain() {
 std::shared_ptr<const DesktopEntryIndex::Snapshot>
 scanAll(const std::shared_ptr<const DesktopEntryIndex::Snapshot>& previous) {
     watchFoldersAgain();
-    std::set<std::pair<dev_t, ino_t>> entered;
     std::unordered_set<std::string> ids;
     std::vector<FoundFile> found;
-    for (const std::string& folder : xdg::applicationFolders())
+    for (const std::string& folder : xdg::applicationFolders()) {
+        std::set<std::pair<dev_t, ino_t>> entered; // a link may lead into another folder's tree
         collect(folder, "", entered, ids, found);
+    }
 
     auto snapshot = std::make_shared<DesktopEntryIndex::Snapshot>();
     for (FoundFile& file : found) {
