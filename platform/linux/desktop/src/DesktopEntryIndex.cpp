@@ -158,7 +158,8 @@ DesktopEntryIndex::DesktopEntryIndex(std::function<void()> onScanned)
     monitor_ = g_app_info_monitor_get();
     changedHandler_ =
         g_signal_connect(monitor_, "changed", G_CALLBACK(&DesktopEntryIndex::onChanged), this);
-    scanInBackground();
+    scanRequested_ = true;
+    worker_ = std::thread([this] { scanWhenAsked(); });
 }
 
 DesktopEntryIndex::~DesktopEntryIndex() {
@@ -168,12 +169,10 @@ DesktopEntryIndex::~DesktopEntryIndex() {
     g_object_unref(monitor_);
     {
         std::lock_guard lock(mutex_);
-        scanAgain_ = false;
         stopping_ = true;
     }
-    published_.notify_all();
-    if (worker_.joinable())
-        worker_.join();
+    wake_.notify_all();
+    worker_.join();
 }
 
 void DesktopEntryIndex::onChanged(GAppInfoMonitor*, gpointer self) {
@@ -188,47 +187,41 @@ void DesktopEntryIndex::changeReported() {
         std::lock_guard lock(mutex_);
         changePending_ = true;
     }
-    published_.notify_all();
+    wake_.notify_all();
 }
 
 gboolean DesktopEntryIndex::quietPeriodOver(gpointer self) {
     auto* index = static_cast<DesktopEntryIndex*>(self);
     index->quietTimer_ = 0;
-    index->scanInBackground();
+    {
+        std::lock_guard lock(index->mutex_);
+        index->scanRequested_ = true;
+    }
+    index->wake_.notify_all();
     return G_SOURCE_REMOVE;
 }
 
-void DesktopEntryIndex::scanInBackground() {
+void DesktopEntryIndex::scanWhenAsked() {
     std::unique_lock lock(mutex_);
-    if (scanning_) {
-        scanAgain_ = true;
-        return;
-    }
-    scanning_ = true;
-    lock.unlock();
-    if (worker_.joinable())
-        worker_.join(); // the previous worker has left its loop already
-    worker_ = std::thread([this] {
-        std::unique_lock lock(mutex_);
-        do {
-            scanAgain_ = false;
-            changePending_ = false;
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || scanRequested_; });
+        if (stopping_)
+            return;
+        scanRequested_ = false;
+        changePending_ = false;
+        lock.unlock();
+        publish(scanAll(known()));
+        lock.lock();
+        // Told only once the changes have stopped: a report within the quiet period means
+        // another scan follows, which tells instead. So a burst is told once.
+        const auto stillChanging = [this] { return stopping_ || scanRequested_ || changePending_; };
+        if (!wake_.wait_for(lock, std::chrono::milliseconds(quietPeriodMs), stillChanging) &&
+            onScanned_) {
             lock.unlock();
-            publish(scanAll(known()));
+            onScanned_();
             lock.lock();
-            // Told only once the changes have stopped: a report within the quiet period means
-            // another scan follows, which tells instead. So a burst is told once.
-            const auto stillChanging = [this] { return stopping_ || scanAgain_ || changePending_; };
-            if (!published_.wait_for(lock, std::chrono::milliseconds(quietPeriodMs),
-                                     stillChanging) &&
-                onScanned_) {
-                lock.unlock();
-                onScanned_();
-                lock.lock();
-            }
-        } while (scanAgain_);
-        scanning_ = false;
-    });
+        }
+    }
 }
 
 void DesktopEntryIndex::publish(std::shared_ptr<const Snapshot> snapshot) {

@@ -75,19 +75,22 @@ private:
     static void onChanged(GAppInfoMonitor*, gpointer self);
     static gboolean quietPeriodOver(gpointer self);
     void changeReported();
-    void scanInBackground();
+    // The worker's loop. One thread for the index's whole life: a thread made for each scan
+    // leaves an arena of freed memory behind in malloc now and then, and a long burst of
+    // changes makes many scans.
+    void scanWhenAsked();
     void publish(std::shared_ptr<const Snapshot> snapshot);
     std::shared_ptr<const Snapshot> known();
 
     std::mutex mutex_;
-    std::condition_variable published_;
+    std::condition_variable published_; // a snapshot has been published
+    std::condition_variable wake_;      // the worker has something to do
     std::shared_ptr<const Snapshot> current_;
-    bool scanning_ = false;
-    bool scanAgain_ = false;
+    bool scanRequested_ = false;
     bool changePending_ = false; // reported since the last scan started
     bool stopping_ = false;
-    std::thread worker_;
     std::function<void()> onScanned_;
+    std::thread worker_;
     GAppInfoMonitor* monitor_ = nullptr;
     gulong changedHandler_ = 0;
     guint quietTimer_ = 0; // the pending scan after a change, on the main context
