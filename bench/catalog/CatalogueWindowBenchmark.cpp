@@ -10,6 +10,7 @@
 //   tests/fixture/desktop-session.sh -- <build>/bench/catalog/kvip-bench-catalogue-window 5000
 
 #include "GeneratedEntries.hpp"
+#include "LoopMeasures.hpp"
 #include "catalog/AppCatalog.hpp"
 #include "kvip/fakes/FakePlatform.hpp"
 #include "settings/SettingsController.hpp"
@@ -24,8 +25,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <malloc.h>
-#include <sys/resource.h>
 
 namespace {
 
@@ -53,18 +52,6 @@ QString entryID(int i) {
     return QStringLiteral("org.example.Entry%1").arg(i, 5, 10, QLatin1Char('0'));
 }
 
-double processCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double heapInUseMB() {
-    const struct mallinfo2 info = mallinfo2();
-    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
-}
-
 // The longest gap between two turns of the main thread's event loop, seen by a 2 ms timer.
 class StallMeter {
 public:
@@ -87,23 +74,13 @@ private:
     qint64 longest_ = 0;
 };
 
-// Serves the event loop until `done` holds or the limit passes; the time it took, or -1.
-qint64 serveUntil(const std::function<bool()>& done, int limitMs = waitLimitMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limitMs) {
-            return -1;
-        }
-        // The stall meter's timer wakes the loop every 2 ms.
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return clock.elapsed();
+qint64 serveUntil(const std::function<bool()>& done) {
+    return kvip::bench::serveUntil(done, waitLimitMs);
 }
 
-void serveFor(int ms) {
-    serveUntil([] { return false; }, ms);
-}
+using kvip::bench::heapInUseMB;
+using kvip::bench::processCpuSeconds;
+using kvip::bench::serveFor;
 
 bool listed(const kvip::AppCatalog& catalog, const QString& id) {
     const std::string wanted = id.toStdString();
