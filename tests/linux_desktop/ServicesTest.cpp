@@ -12,6 +12,7 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -138,6 +139,16 @@ TEST_F(AutostartTest, GnomesSwitchTurnsTheEntryOff) {
     test::writeFile(userFile(), "[Desktop Entry]\nType=Application\nName=Kvip AI\nExec=kvip-ai\n"
                                 "X-GNOME-Autostart-enabled=false\n");
     EXPECT_EQ(item_.status(), LoginItemStatus::notRegistered);
+}
+
+// No file to read: its open would wait for a writer for ever. Switching on replaces it.
+TEST_F(AutostartTest, AFifoInTheEntrysPlaceIsNoEntry) {
+    fs::create_directories(userFile().parent_path());
+    ASSERT_EQ(::mkfifo(userFile().c_str(), 0600), 0);
+    EXPECT_EQ(installed_.status(), LoginItemStatus::notRegistered);
+    EXPECT_EQ(installed_.registerItem(), std::nullopt);
+    EXPECT_EQ(installed_.status(), LoginItemStatus::enabled);
+    EXPECT_EQ(installed_.unregisterItem(), std::nullopt);
 }
 
 TEST_F(AutostartTest, FailuresCarryTheSystemsErrorText) {

@@ -11,6 +11,7 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 
 namespace kvip {
@@ -46,6 +47,11 @@ TEST(ReduceMotion, KdeFactorWithoutGnomeSchema) {
         test::writeFile(configHome() / "kdeglobals", kdeglobals);
         EXPECT_EQ(setting.reduceMotion(), reduced) << kdeglobals;
     }
+    // No file to read: its open would wait for a writer for ever.
+    fs::remove(configHome() / "kdeglobals");
+    ASSERT_EQ(::mkfifo((configHome() / "kdeglobals").c_str(), 0600), 0);
+    EXPECT_FALSE(setting.reduceMotion());
+    fs::remove(configHome() / "kdeglobals");
 }
 
 TEST(ReduceMotion, NothingSetMeansNo) {

@@ -1,6 +1,7 @@
 #include "ReduceMotionSetting.hpp"
 
 #include "GLibPointers.hpp"
+#include "KeyFileRead.hpp"
 #include "XdgPaths.hpp"
 
 namespace kvip {
@@ -17,8 +18,7 @@ bool kdeAnimationsOff() {
         dirs.push_back(dir);
     for (const std::string& dir : dirs) {
         glib::KeyFile file(g_key_file_new());
-        if (!g_key_file_load_from_file(file.get(), (dir + "/kdeglobals").c_str(), G_KEY_FILE_NONE,
-                                       nullptr))
+        if (!loadKeyFile(file.get(), dir + "/kdeglobals"))
             continue;
         GError* raw = nullptr;
         const double factor =

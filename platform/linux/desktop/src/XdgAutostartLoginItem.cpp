@@ -1,6 +1,7 @@
 #include "XdgAutostartLoginItem.hpp"
 
 #include "GLibPointers.hpp"
+#include "KeyFileRead.hpp"
 #include "ProcessFacts.hpp"
 #include "XdgPaths.hpp"
 
@@ -73,8 +74,7 @@ LoginItemStatus XdgAutostartLoginItem::status() {
 LoginItemStatus XdgAutostartLoginItem::statusOf(const std::string& path) const {
     glib::KeyFile file(g_key_file_new());
     // Switched off: hidden, or with GNOME's key.
-    if (!g_key_file_load_from_file(file.get(), path.c_str(), G_KEY_FILE_NONE, nullptr) ||
-        flag(file.get(), G_KEY_FILE_DESKTOP_KEY_HIDDEN, false) ||
+    if (!loadKeyFile(file.get(), path) || flag(file.get(), G_KEY_FILE_DESKTOP_KEY_HIDDEN, false) ||
         !flag(file.get(), "X-GNOME-Autostart-enabled", true))
         return LoginItemStatus::notRegistered;
     return execProgram(file.get()) == program_ ? LoginItemStatus::enabled
