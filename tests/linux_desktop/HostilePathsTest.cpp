@@ -178,6 +178,7 @@ TEST_F(HostilePaths, ARescanRereadsOnlyWhatChanged) {
     const fs::path program = laterPrograms() / "kvip-later-program";
     test::writeFile(tried, entry("Tried", "TryExec=" + program.filename().string() + "\n"));
     DesktopEntryIndex index;
+    index.snapshot(); // its first scan, in the background: none runs any more
     const auto before = index.rescan();
     const auto find = [](const auto& snapshot, const std::string& id) {
         const auto found = snapshot->byID.find(id);

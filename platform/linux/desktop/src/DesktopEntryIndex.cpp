@@ -3,6 +3,7 @@
 #include "XdgPaths.hpp"
 #include "kvip/linux/WindowEvidence.hpp"
 
+#include <algorithm>
 #include <dirent.h>
 #include <optional>
 #include <set>
@@ -15,9 +16,14 @@ namespace kvip {
 
 namespace {
 
-// How long GIO's change reports must pause before a scan. GIO reports once until the next
-// lookup, so during a long burst this spaces the scans by a scan's time and this pause.
+// How long GIO's change reports must pause before a scan. GIO reports once until its next
+// lookup (which a scan makes), so during a long burst a report follows every scan.
 constexpr guint quietPeriodMs = 250;
+// While changes go on, a scan starts no sooner than this after the one before, nor sooner than
+// twenty times the time that one took: rescans then take at most a twentieth of the worker's
+// time, however many entries there are.
+constexpr auto scanSpacing = std::chrono::seconds(1);
+constexpr int scanShareOfTime = 20;
 
 constexpr std::string_view entrySuffix = ".desktop";
 
@@ -205,13 +211,18 @@ void DesktopEntryIndex::scanWhenAsked() {
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return stopping_ || scanRequested_; });
-        if (stopping_)
+        const auto earliest = lastScanStart_ + std::max<std::chrono::steady_clock::duration>(
+                                                   scanSpacing, scanShareOfTime * lastScanTime_);
+        if (wake_.wait_until(lock, earliest, [this] { return stopping_; }))
             return;
         scanRequested_ = false;
         changePending_ = false;
         lock.unlock();
-        publish(scanAll(known()));
+        const auto start = std::chrono::steady_clock::now();
+        scan();
         lock.lock();
+        lastScanStart_ = start;
+        lastScanTime_ = std::chrono::steady_clock::now() - start;
         // Told only once the changes have stopped: a report within the quiet period means
         // another scan follows, which tells instead. So a burst is told once.
         const auto stillChanging = [this] { return stopping_ || scanRequested_ || changePending_; };
@@ -224,12 +235,27 @@ void DesktopEntryIndex::scanWhenAsked() {
     }
 }
 
-void DesktopEntryIndex::publish(std::shared_ptr<const Snapshot> snapshot) {
+std::shared_ptr<const DesktopEntryIndex::Snapshot> DesktopEntryIndex::scan() {
+    std::uint64_t started = 0;
+    std::shared_ptr<const Snapshot> previous;
+    {
+        std::lock_guard lock(mutex_);
+        started = ++scansStarted_;
+        previous = current_;
+    }
+    auto snapshot = scanAll(previous);
     std::unique_lock lock(mutex_);
-    // The old snapshot is released after the lock: freeing it takes a while.
-    snapshot = std::exchange(current_, std::move(snapshot));
-    published_.notify_all();
+    // Two scans may overlap (the worker's and one asked for on another thread): the one that
+    // started last has looked last, and an older one finishing after it is not published.
+    if (started > publishedScan_) {
+        publishedScan_ = started;
+        previous = std::exchange(current_, snapshot);
+        published_.notify_all();
+    }
     lock.unlock();
+    // The old snapshot is released after the lock: freeing it takes a while.
+    previous.reset();
+    return snapshot;
 }
 
 std::shared_ptr<const DesktopEntryIndex::Snapshot> DesktopEntryIndex::snapshot() {
@@ -239,9 +265,7 @@ std::shared_ptr<const DesktopEntryIndex::Snapshot> DesktopEntryIndex::snapshot()
 }
 
 std::shared_ptr<const DesktopEntryIndex::Snapshot> DesktopEntryIndex::rescan() {
-    auto snapshot = scanAll(known());
-    publish(snapshot);
-    return snapshot;
+    return scan();
 }
 
 std::shared_ptr<const DesktopEntryIndex::Snapshot> DesktopEntryIndex::known() {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -22,7 +23,8 @@ namespace kvip {
 // it is a regular file of a sane size, and only when it has changed since the last snapshot: a
 // rescan rereads what changed, so a file rewritten again and again costs one read per scan.
 // A new snapshot is scanned in the background once GIO's change reports have been quiet for a
-// moment, so a burst of changes (a package update) costs one scan, not one per file.
+// moment, so a burst of changes (a package update) costs one scan, not one per file; while
+// changes go on without a pause, scans are spaced so that they take a small share of the time.
 class DesktopEntryIndex {
 public:
     // What a file was like when it was read; a rewrite changes at least its change time.
@@ -79,7 +81,8 @@ private:
     // leaves an arena of freed memory behind in malloc now and then, and a long burst of
     // changes makes many scans.
     void scanWhenAsked();
-    void publish(std::shared_ptr<const Snapshot> snapshot);
+    // Scans on the calling thread and publishes the result unless a later scan has already.
+    std::shared_ptr<const Snapshot> scan();
     std::shared_ptr<const Snapshot> known();
 
     std::mutex mutex_;
@@ -89,6 +92,10 @@ private:
     bool scanRequested_ = false;
     bool changePending_ = false; // reported since the last scan started
     bool stopping_ = false;
+    std::uint64_t scansStarted_ = 0;
+    std::uint64_t publishedScan_ = 0;                     // the number of the current snapshot's
+    std::chrono::steady_clock::time_point lastScanStart_; // of the worker's last scan
+    std::chrono::steady_clock::duration lastScanTime_{};
     std::function<void()> onScanned_;
     std::thread worker_;
     GAppInfoMonitor* monitor_ = nullptr;
