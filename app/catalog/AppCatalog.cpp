@@ -7,7 +7,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QThreadPool>
 #include <algorithm>
 #include <map>
 #include <set>
@@ -40,12 +39,16 @@ std::string baseNameWithoutExtension(const std::string& location) {
 
 AppCatalog::AppCatalog(Workspace& workspace, QObject* parent)
     : QObject(parent), workspace_(workspace) {
+    builds_.setMaxThreadCount(1);
+    builds_.setExpiryTimeout(-1);
     changes_ =
         workspace_.observeApplicationChanges(boundTo(this, [this] { applicationsChanged(); }));
 }
 
 AppCatalog::~AppCatalog() {
     workspace_.removeObserver(changes_);
+    // A build still reading the workspace ends before the workspace may go.
+    builds_.waitForDone();
 }
 
 void AppCatalog::refresh() {
@@ -68,7 +71,7 @@ void AppCatalog::build(std::function<std::vector<DesktopApplication>(Workspace&)
         done(*this, std::move(apps));
     });
     Workspace* workspace = &workspace_;
-    QThreadPool::globalInstance()->start([finish, workspace, list = std::move(list)] {
+    builds_.start([finish, workspace, list = std::move(list)] {
         auto apps = catalogueOf(list(*workspace));
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),

@@ -5,7 +5,6 @@
 #include "kvip/testsupport/Wait.hpp"
 
 #include <QTest>
-#include <QThreadPool>
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <memory>
@@ -66,7 +65,7 @@ protected:
     }
     void TearDown() override {
         workspace.release();
-        QThreadPool::globalInstance()->waitForDone();
+        catalog->waitForBuilds();
     }
     // Runs a scan to its end.
     void scan() {
@@ -122,7 +121,7 @@ TEST_F(AppCatalogTest, ASecondRefreshDuringAScanIsDropped) {
     EXPECT_TRUE(catalog->apps().empty()); // nothing is published before the scan ends
     workspace.release();
     ASSERT_TRUE(waitUntil([&] { return refreshes == 1; }, 10000));
-    QThreadPool::globalInstance()->waitForDone();
+    catalog->waitForBuilds();
     QCoreApplication::processEvents();
     EXPECT_EQ(workspace.scans(), 1);
     EXPECT_EQ(refreshes, 1);
@@ -138,7 +137,7 @@ TEST_F(AppCatalogTest, AScanEndingAfterTheCatalogueIsGoneDoesNothing) {
     ASSERT_TRUE(waitUntil([&] { return workspace.scans() == 1; }, 10000));
     catalog.reset();
     workspace.release();
-    QThreadPool::globalInstance()->waitForDone();
+    catalog->waitForBuilds();
     QCoreApplication::processEvents();
     EXPECT_EQ(refreshes, 0);
 }
@@ -179,7 +178,7 @@ TEST_F(AppCatalogTest, AppFindsEveryEntryOfALongListByItsOwnID) {
 TEST_F(AppCatalogTest, BeforeTheFirstScanChangeReportsAreLeftToIt) {
     workspace.installed = {{"a", "A", "/a.desktop"}};
     workspace.applicationsChanged();
-    QThreadPool::globalInstance()->waitForDone();
+    catalog->waitForBuilds();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_TRUE(catalog->apps().empty());
@@ -198,7 +197,7 @@ TEST_F(AppCatalogTest, OnceFilledTheListFollowsChangesOneUpdatePerBurst) {
         workspace.applicationsChanged();
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return refreshes == 2; }, 10000));
-    QThreadPool::globalInstance()->waitForDone();
+    catalog->waitForBuilds();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(refreshes, 2);
@@ -219,7 +218,7 @@ TEST_F(AppCatalogTest, AReportDuringAnUpdateGetsOneMoreAndAnUnchangedListNoCallb
     workspace.installed = {{"c", "C", "/c.desktop"}};
     workspace.applicationsChanged(); // ... and a change arrives while it is built
     ASSERT_TRUE(QTest::qWaitFor([&] { return refreshes == 2; }, 10000));
-    QThreadPool::globalInstance()->waitForDone();
+    catalog->waitForBuilds();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(refreshes, 2);
