@@ -11,10 +11,7 @@
 
 #include "GeneratedEntries.hpp"
 #include "LoopMeasures.hpp"
-#include "catalog/AppCatalog.hpp"
-#include "kvip/fakes/FakePlatform.hpp"
-#include "settings/SettingsController.hpp"
-#include "store/AppStore.hpp"
+#include "OpenSettingsWindow.hpp"
 
 #include <QDir>
 #include <QFile>
@@ -34,21 +31,8 @@ constexpr int pauseMs = 5000;
 constexpr int settleLimitMs = 30000;
 const char* const churnedID = "org.example.Churned";
 
-void writeEntry(const QString& folder, const QString& id, const QString& name) {
-    QFile file(folder + QLatin1Char('/') + id + QStringLiteral(".desktop"));
-    if (!file.open(QIODevice::WriteOnly)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
-        std::exit(1);
-    }
-    file.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nIcon=utilities-terminal"
-                              "\nExec=true\nCategories=Utility;\n")
-                   .arg(name)
-                   .toUtf8());
-}
-
-QString entryID(int i) {
-    return QStringLiteral("org.example.Entry%1").arg(i, 5, 10, QLatin1Char('0'));
-}
+using kvip::bench::entryID;
+using kvip::bench::writeEntry;
 
 struct BurstFigures {
     double cpuShare = 0; // of one core, during the burst
@@ -84,9 +68,6 @@ int main(int argc, char** argv) {
     if (!platform) {
         return 1;
     }
-    const kvip::Services services = platform->services();
-    kvip::fakes::InMemoryDefaults defaults;
-    kvip::AppStore store(defaults, *services.workspace, *services.loginItem);
     std::vector<kvip::ShakeAction> actions;
     for (int i = 0; i < 4; ++i) {
         actions.push_back(kvip::ShakeAction{kvip::ShakeAction::allCases[std::size_t(i)],
@@ -94,16 +75,9 @@ int main(int argc, char** argv) {
     }
     actions.push_back(
         kvip::ShakeAction{kvip::ShakeAction::allCases[0], std::nullopt, std::string(churnedID)});
-    store.setActions(actions);
-
-    kvip::AppCatalog catalog(*services.workspace);
-    kvip::SettingsController settings(store, catalog, defaults, *services.workspace, *services.keys,
-                                      *services.layout, *services.loginItem);
-    int updates = 0;
-    catalog.onRefresh = [&] {
-        ++updates;
-        settings.refreshCatalog();
-    };
+    kvip::bench::OpenSettingsWindow window(platform->services(), actions, {});
+    kvip::AppCatalog& catalog = window.catalog;
+    kvip::SettingsController& settings = window.settings;
     settings.changeTab(kvip::SettingsController::actionsTab);
     settings.show();
     kvip::bench::serveUntil([&] { return catalog.listed(churnedID); }, settleLimitMs);
@@ -122,7 +96,7 @@ int main(int argc, char** argv) {
     int writes = 0;
     for (int burst = 1; burst <= bursts; ++burst) {
         BurstFigures figure;
-        updates = 0;
+        window.updates = 0;
         // Written from a thread of its own, whose CPU time is not the catalogue's: rewriting a
         // file in place costs the kernel more than anything the catalogue does.
         std::string lastName;
@@ -151,7 +125,7 @@ int main(int argc, char** argv) {
         figure.settled =
             kvip::bench::serveUntil([&] { return shownName() == wanted; }, settleLimitMs) >= 0;
         kvip::bench::serveFor(pauseMs);
-        figure.updates = updates;
+        figure.updates = window.updates;
         figure.heapInUse = kvip::bench::heapInUseMB();
         figure.heapHeld = kvip::bench::heapHeldMB();
         figure.resident = kvip::bench::residentMB();

@@ -11,10 +11,7 @@
 
 #include "GeneratedEntries.hpp"
 #include "LoopMeasures.hpp"
-#include "catalog/AppCatalog.hpp"
-#include "kvip/fakes/FakePlatform.hpp"
-#include "settings/SettingsController.hpp"
-#include "store/AppStore.hpp"
+#include "OpenSettingsWindow.hpp"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -40,17 +37,10 @@ QString pathOf(const QString& id) {
 }
 
 void writeEntry(const QString& id, const QString& name) {
-    QFile file(pathOf(id));
-    file.open(QIODevice::WriteOnly);
-    file.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nIcon=utilities-terminal"
-                              "\nExec=true\nCategories=Utility;\n")
-                   .arg(name)
-                   .toUtf8());
+    kvip::bench::writeEntry(applications, id, name);
 }
 
-QString entryID(int i) {
-    return QStringLiteral("org.example.Entry%1").arg(i, 5, 10, QLatin1Char('0'));
-}
+using kvip::bench::entryID;
 
 // The longest gap between two turns of the main thread's event loop, seen by a 2 ms timer.
 class StallMeter {
@@ -113,8 +103,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     const kvip::Services services = platform->services();
-    kvip::fakes::InMemoryDefaults defaults;
-    kvip::AppStore store(defaults, *services.workspace, *services.loginItem);
     // A handful of actions and ignored applications, as a user keeps them.
     std::vector<kvip::ShakeAction> actions;
     std::vector<std::string> ignored;
@@ -123,18 +111,10 @@ int main(int argc, char** argv) {
                                             std::nullopt, entryID(i * 7).toStdString()});
         ignored.push_back(entryID(i * 11 + 3).toStdString());
     }
-    store.setActions(actions);
-    store.setIgnoredAppIDs(ignored);
-
-    kvip::AppCatalog catalog(*services.workspace);
-    kvip::SettingsController settings(store, catalog, defaults, *services.workspace, *services.keys,
-                                      *services.layout, *services.loginItem);
-    int updates = 0;
-    catalog.onRefresh = [&] {
-        ++updates;
-        settings.refreshCatalog();
-    };
-    store.onChange = [&] { settings.refreshState(); };
+    kvip::bench::OpenSettingsWindow window(services, actions, ignored);
+    kvip::AppCatalog& catalog = window.catalog;
+    kvip::SettingsController& settings = window.settings;
+    int& updates = window.updates;
 
     StallMeter stalls;
     std::printf("entries: %d\n", entryCount);
