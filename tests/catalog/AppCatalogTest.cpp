@@ -63,10 +63,8 @@ protected:
             refreshThread = std::this_thread::get_id();
         };
     }
-    void TearDown() override {
-        workspace.release();
-        catalog->waitForBuilds();
-    }
+    // The catalogue waits for its build as it goes.
+    void TearDown() override { workspace.release(); }
     // Runs a scan to its end.
     void scan() {
         const int before = refreshes;
@@ -131,13 +129,16 @@ TEST_F(AppCatalogTest, ASecondRefreshDuringAScanIsDropped) {
     EXPECT_EQ(workspace.scans(), 2);
 }
 
-TEST_F(AppCatalogTest, AScanEndingAfterTheCatalogueIsGoneDoesNothing) {
+// The catalogue waits for a scan under way as it goes (the scan reads the workspace, which may
+// go next); the result, handed to the main thread, finds no catalogue and does nothing.
+TEST_F(AppCatalogTest, AScanEndingAsTheCatalogueGoesDoesNothing) {
     workspace.hold();
     catalog->refresh();
     ASSERT_TRUE(waitUntil([&] { return workspace.scans() == 1; }, 10000));
+    std::thread releasing([&] { workspace.release(); });
     catalog.reset();
-    workspace.release();
-    catalog->waitForBuilds();
+    releasing.join();
+    QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(refreshes, 0);
 }
