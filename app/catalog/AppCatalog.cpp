@@ -7,7 +7,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QThreadPool>
 #include <algorithm>
 #include <map>
 #include <set>
@@ -16,17 +15,16 @@ namespace kvip {
 
 namespace {
 
-// The installed list as the catalogue keeps it: display names without ".app", one entry per ID
-// (the first in the platform's precedence order), sorted by name.
+// The installed list as the catalogue keeps it: one entry per ID (the first in the platform's
+// precedence order) with its name as the platform shows it, sorted by name.
 std::vector<InstalledApp> catalogueOf(std::vector<DesktopApplication> installed) {
     std::vector<InstalledApp> apps;
     apps.reserve(installed.size());
     std::set<std::string> seen;
     for (auto& app : installed) {
         if (seen.insert(app.appID).second) {
-            apps.push_back(InstalledApp{std::move(app.appID),
-                                        displayNameWithoutExtension(std::move(app.name)),
-                                        std::move(app.location)});
+            apps.push_back(
+                InstalledApp{std::move(app.appID), std::move(app.name), std::move(app.location)});
         }
     }
     sortByName(apps);
@@ -41,12 +39,16 @@ std::string baseNameWithoutExtension(const std::string& location) {
 
 AppCatalog::AppCatalog(Workspace& workspace, QObject* parent)
     : QObject(parent), workspace_(workspace) {
+    builds_.setMaxThreadCount(1);
+    builds_.setExpiryTimeout(-1);
     changes_ =
         workspace_.observeApplicationChanges(boundTo(this, [this] { applicationsChanged(); }));
 }
 
 AppCatalog::~AppCatalog() {
     workspace_.removeObserver(changes_);
+    // A build still reading the workspace ends before the workspace may go.
+    builds_.waitForDone();
 }
 
 void AppCatalog::refresh() {
@@ -69,7 +71,7 @@ void AppCatalog::build(std::function<std::vector<DesktopApplication>(Workspace&)
         done(*this, std::move(apps));
     });
     Workspace* workspace = &workspace_;
-    QThreadPool::globalInstance()->start([finish, workspace, list = std::move(list)] {
+    builds_.start([finish, workspace, list = std::move(list)] {
         auto apps = catalogueOf(list(*workspace));
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
@@ -146,8 +148,7 @@ std::optional<InstalledApp> AppCatalog::appAt(const std::string& appID,
     if (!location) {
         return std::nullopt;
     }
-    return InstalledApp{appID, displayNameWithoutExtension(workspace_.displayName(*location)),
-                        *location};
+    return InstalledApp{appID, workspace_.displayName(*location), *location};
 }
 
 std::vector<InstalledApp> AppCatalog::selectableApps() const {

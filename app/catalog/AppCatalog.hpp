@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QThreadPool>
 #include <functional>
 #include <optional>
 #include <string>
@@ -46,6 +47,9 @@ public:
     // Where the file dialog of chooseOther starts: the system's desktop entries.
     static constexpr const char* startFolder = "/usr/share/applications";
 
+    // Waits until no list is being built (the destructor waits as well).
+    void waitForBuilds() { builds_.waitForDone(); }
+
 private:
     // Builds the list from `list` on the thread pool and hands it to `done` on the main thread.
     void build(std::function<std::vector<DesktopApplication>(Workspace&)> list,
@@ -71,6 +75,9 @@ private:
     bool updating_ = false;     // an update is being built
     bool changedAgain_ = false; // a change was reported while the update was being built
     ObserverToken changes_;
+    // One thread, kept for the catalogue's life: a pool that makes threads anew (as the global
+    // one does after 30 s idle) leaves an arena of freed memory in malloc with each.
+    QThreadPool builds_;
 };
 
 } // namespace kvip

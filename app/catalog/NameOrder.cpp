@@ -8,14 +8,6 @@
 
 namespace kvip {
 
-std::string displayNameWithoutExtension(std::string name) {
-    static constexpr std::string_view extension = ".app";
-    for (auto at = name.find(extension); at != std::string::npos; at = name.find(extension, at)) {
-        name.erase(at, extension.size());
-    }
-    return name;
-}
-
 void sortByName(std::vector<InstalledApp>& apps) {
     QCollator collator{QLocale()};
     collator.setNumericMode(true);

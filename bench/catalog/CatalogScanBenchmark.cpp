@@ -1,20 +1,24 @@
 // The catalogue's scan of 2,000 desktop entries against GIO's own listing of the same entries
 // in the same run, both off the main thread, as the settings window triggers it. The catalogue
 // adds the backend's entry records, the visibility rules, names and sorting; the goal is at most
-// 1.1 times GIO's listing.
+// 1.1 times GIO's listing when every entry has changed since the last scan (all are read again).
+// A scan after which nothing has changed rereads nothing, and is shown beside it.
 
 #include "GeneratedEntries.hpp"
 #include "catalog/AppCatalog.hpp"
 #include "kvip/linux/GioBenchmarkListing.hpp"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -88,6 +92,15 @@ double timeWorkspace(kvip::Workspace& workspace) {
     return elapsed;
 }
 
+// Gives every entry a new change time, as a rewrite would: the next scan reads them all again.
+void touchAll(const QString& applications) {
+    QDirIterator files(applications, {QStringLiteral("*.desktop")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        ::utimensat(AT_FDCWD, QFile::encodeName(files.next()).constData(), nullptr, 0);
+    }
+}
+
 // The catalogue's refresh, from the call to its published result on the main thread.
 double timeCatalogue(kvip::AppCatalog& catalog) {
     QEventLoop loop;
@@ -106,7 +119,8 @@ double timeCatalogue(kvip::AppCatalog& catalog) {
 
 int main(int argc, char** argv) {
     QTemporaryDir root;
-    if (!root.isValid() || !writeEntries(kvip::bench::entriesFolder(root))) {
+    const QString applications = kvip::bench::entriesFolder(root);
+    if (!root.isValid() || !writeEntries(applications)) {
         std::fprintf(stderr, "cannot write the desktop entries\n");
         return 1;
     }
@@ -127,15 +141,23 @@ int main(int argc, char** argv) {
     Figures gio;
     Figures workspace;
     Figures catalogue;
+    Figures unchanged;
     for (int i = 0; i < rounds; ++i) {
         // Rotate the order so none always runs on the caches another warmed.
         const std::function<void()> measures[] = {
             [&] { gio.values.push_back(timeGio(listed)); },
-            [&] { workspace.values.push_back(timeWorkspace(*platform->services().workspace)); },
-            [&] { catalogue.values.push_back(timeCatalogue(catalog)); },
+            [&] {
+                touchAll(applications);
+                workspace.values.push_back(timeWorkspace(*platform->services().workspace));
+            },
+            [&] {
+                touchAll(applications);
+                catalogue.values.push_back(timeCatalogue(catalog));
+            },
+            [&] { unchanged.values.push_back(timeCatalogue(catalog)); },
         };
-        for (int m = 0; m < 3; ++m) {
-            measures[(i + m) % 3]();
+        for (int m = 0; m < 4; ++m) {
+            measures[(i + m) % 4]();
         }
     }
 
@@ -143,10 +165,12 @@ int main(int argc, char** argv) {
                 listed, catalog.apps().size());
     std::printf("GIO g_app_info_get_all: median %6.1f ms (min %6.1f, max %6.1f)\n", gio.median(),
                 gio.min(), gio.max());
-    std::printf("backend listing:        median %6.1f ms (min %6.1f, max %6.1f)\n",
+    std::printf("backend listing:        median %6.1f ms (min %6.1f, max %6.1f), all changed\n",
                 workspace.median(), workspace.min(), workspace.max());
-    std::printf("catalogue refresh:      median %6.1f ms (min %6.1f, max %6.1f)\n",
+    std::printf("catalogue refresh:      median %6.1f ms (min %6.1f, max %6.1f), all changed\n",
                 catalogue.median(), catalogue.min(), catalogue.max());
+    std::printf("catalogue refresh:      median %6.1f ms (min %6.1f, max %6.1f), none changed\n",
+                unchanged.median(), unchanged.min(), unchanged.max());
     std::printf("ratio %.2fx (goal <= 1.10x)\n", catalogue.median() / gio.median());
     return 0;
 }

@@ -10,10 +10,8 @@
 //   tests/fixture/desktop-session.sh -- <build>/bench/catalog/kvip-bench-catalogue-window 5000
 
 #include "GeneratedEntries.hpp"
-#include "catalog/AppCatalog.hpp"
-#include "kvip/fakes/FakePlatform.hpp"
-#include "settings/SettingsController.hpp"
-#include "store/AppStore.hpp"
+#include "LoopMeasures.hpp"
+#include "OpenSettingsWindow.hpp"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -24,8 +22,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <malloc.h>
-#include <sys/resource.h>
 
 namespace {
 
@@ -41,29 +37,10 @@ QString pathOf(const QString& id) {
 }
 
 void writeEntry(const QString& id, const QString& name) {
-    QFile file(pathOf(id));
-    file.open(QIODevice::WriteOnly);
-    file.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nIcon=utilities-terminal"
-                              "\nExec=true\nCategories=Utility;\n")
-                   .arg(name)
-                   .toUtf8());
+    kvip::bench::writeEntry(applications, id, name);
 }
 
-QString entryID(int i) {
-    return QStringLiteral("org.example.Entry%1").arg(i, 5, 10, QLatin1Char('0'));
-}
-
-double processCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double heapInUseMB() {
-    const struct mallinfo2 info = mallinfo2();
-    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
-}
+using kvip::bench::entryID;
 
 // The longest gap between two turns of the main thread's event loop, seen by a 2 ms timer.
 class StallMeter {
@@ -87,23 +64,13 @@ private:
     qint64 longest_ = 0;
 };
 
-// Serves the event loop until `done` holds or the limit passes; the time it took, or -1.
-qint64 serveUntil(const std::function<bool()>& done, int limitMs = waitLimitMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limitMs) {
-            return -1;
-        }
-        // The stall meter's timer wakes the loop every 2 ms.
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return clock.elapsed();
+qint64 serveUntil(const std::function<bool()>& done) {
+    return kvip::bench::serveUntil(done, waitLimitMs);
 }
 
-void serveFor(int ms) {
-    serveUntil([] { return false; }, ms);
-}
+using kvip::bench::heapInUseMB;
+using kvip::bench::processCpuSeconds;
+using kvip::bench::serveFor;
 
 bool listed(const kvip::AppCatalog& catalog, const QString& id) {
     const std::string wanted = id.toStdString();
@@ -136,8 +103,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     const kvip::Services services = platform->services();
-    kvip::fakes::InMemoryDefaults defaults;
-    kvip::AppStore store(defaults, *services.workspace, *services.loginItem);
     // A handful of actions and ignored applications, as a user keeps them.
     std::vector<kvip::ShakeAction> actions;
     std::vector<std::string> ignored;
@@ -146,18 +111,10 @@ int main(int argc, char** argv) {
                                             std::nullopt, entryID(i * 7).toStdString()});
         ignored.push_back(entryID(i * 11 + 3).toStdString());
     }
-    store.setActions(actions);
-    store.setIgnoredAppIDs(ignored);
-
-    kvip::AppCatalog catalog(*services.workspace);
-    kvip::SettingsController settings(store, catalog, defaults, *services.workspace, *services.keys,
-                                      *services.layout, *services.loginItem);
-    int updates = 0;
-    catalog.onRefresh = [&] {
-        ++updates;
-        settings.refreshCatalog();
-    };
-    store.onChange = [&] { settings.refreshState(); };
+    kvip::bench::OpenSettingsWindow window(services, actions, ignored);
+    kvip::AppCatalog& catalog = window.catalog;
+    kvip::SettingsController& settings = window.settings;
+    int& updates = window.updates;
 
     StallMeter stalls;
     std::printf("entries: %d\n", entryCount);

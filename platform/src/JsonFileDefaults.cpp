@@ -1,6 +1,6 @@
 #include "kvip/platform/JsonFileDefaults.hpp"
 
-#include "RegularFileRead.hpp"
+#include "kvip/platform/RegularFileRead.hpp"
 #include "RegularFileWrite.hpp"
 #include "kvip/platform/SettingsDocument.hpp"
 #include "kvip/platform/UserDirectories.hpp"

@@ -1,4 +1,4 @@
-#include "RegularFileRead.hpp"
+#include "kvip/platform/RegularFileRead.hpp"
 
 #include <QFile>
 #include <cerrno>

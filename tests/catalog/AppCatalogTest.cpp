@@ -5,7 +5,6 @@
 #include "kvip/testsupport/Wait.hpp"
 
 #include <QTest>
-#include <QThreadPool>
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <memory>
@@ -64,10 +63,8 @@ protected:
             refreshThread = std::this_thread::get_id();
         };
     }
-    void TearDown() override {
-        workspace.release();
-        QThreadPool::globalInstance()->waitForDone();
-    }
+    // The catalogue waits for its build as it goes.
+    void TearDown() override { workspace.release(); }
     // Runs a scan to its end.
     void scan() {
         const int before = refreshes;
@@ -83,7 +80,7 @@ protected:
     std::thread::id refreshThread;
 };
 
-TEST_F(AppCatalogTest, ScanListsEachApplicationOnceByNameWithoutAppExtension) {
+TEST_F(AppCatalogTest, ScanListsEachApplicationOnceByNameAsTheEntrySaysIt) {
     workspace.installed = {
         {"org.example.Zed", "Zed", "/home/u/.local/share/applications/org.example.Zed.desktop"},
         {"org.example.Term", "Terminal.app",
@@ -96,7 +93,7 @@ TEST_F(AppCatalogTest, ScanListsEachApplicationOnceByNameWithoutAppExtension) {
         catalog->apps(),
         (std::vector<InstalledApp>{
             {"org.example.Calc", "calculator", "/usr/share/applications/org.example.Calc.desktop"},
-            {"org.example.Term", "Terminal",
+            {"org.example.Term", "Terminal.app",
              "/home/u/.local/share/applications/org.example.Term.desktop"},
             {"org.example.Zed", "Zed", "/home/u/.local/share/applications/org.example.Zed.desktop"},
         }));
@@ -122,7 +119,7 @@ TEST_F(AppCatalogTest, ASecondRefreshDuringAScanIsDropped) {
     EXPECT_TRUE(catalog->apps().empty()); // nothing is published before the scan ends
     workspace.release();
     ASSERT_TRUE(waitUntil([&] { return refreshes == 1; }, 10000));
-    QThreadPool::globalInstance()->waitForDone();
+    catalog->waitForBuilds();
     QCoreApplication::processEvents();
     EXPECT_EQ(workspace.scans(), 1);
     EXPECT_EQ(refreshes, 1);
@@ -132,13 +129,16 @@ TEST_F(AppCatalogTest, ASecondRefreshDuringAScanIsDropped) {
     EXPECT_EQ(workspace.scans(), 2);
 }
 
-TEST_F(AppCatalogTest, AScanEndingAfterTheCatalogueIsGoneDoesNothing) {
+// The catalogue waits for a scan under way as it goes (the scan reads the workspace, which may
+// go next); the result, handed to the main thread, finds no catalogue and does nothing.
+TEST_F(AppCatalogTest, AScanEndingAsTheCatalogueGoesDoesNothing) {
     workspace.hold();
     catalog->refresh();
     ASSERT_TRUE(waitUntil([&] { return workspace.scans() == 1; }, 10000));
+    std::thread releasing([&] { workspace.release(); });
     catalog.reset();
-    workspace.release();
-    QThreadPool::globalInstance()->waitForDone();
+    releasing.join();
+    QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(refreshes, 0);
 }
@@ -179,7 +179,7 @@ TEST_F(AppCatalogTest, AppFindsEveryEntryOfALongListByItsOwnID) {
 TEST_F(AppCatalogTest, BeforeTheFirstScanChangeReportsAreLeftToIt) {
     workspace.installed = {{"a", "A", "/a.desktop"}};
     workspace.applicationsChanged();
-    QThreadPool::globalInstance()->waitForDone();
+    catalog->waitForBuilds();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_TRUE(catalog->apps().empty());
@@ -198,7 +198,7 @@ TEST_F(AppCatalogTest, OnceFilledTheListFollowsChangesOneUpdatePerBurst) {
         workspace.applicationsChanged();
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return refreshes == 2; }, 10000));
-    QThreadPool::globalInstance()->waitForDone();
+    catalog->waitForBuilds();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(refreshes, 2);
@@ -219,7 +219,7 @@ TEST_F(AppCatalogTest, AReportDuringAnUpdateGetsOneMoreAndAnUnchangedListNoCallb
     workspace.installed = {{"c", "C", "/c.desktop"}};
     workspace.applicationsChanged(); // ... and a change arrives while it is built
     ASSERT_TRUE(QTest::qWaitFor([&] { return refreshes == 2; }, 10000));
-    QThreadPool::globalInstance()->waitForDone();
+    catalog->waitForBuilds();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(refreshes, 2);
@@ -230,7 +230,7 @@ TEST_F(AppCatalogTest, AppFallsBackToTheWorkspaceWithoutAddingTheEntry) {
     workspace.locations["org.example.Mail"] = "/opt/mail/org.example.Mail.desktop";
     workspace.displayNames["/opt/mail/org.example.Mail.desktop"] = "Mail.app";
     EXPECT_EQ(catalog->app("org.example.Mail"),
-              (InstalledApp{"org.example.Mail", "Mail", "/opt/mail/org.example.Mail.desktop"}));
+              (InstalledApp{"org.example.Mail", "Mail.app", "/opt/mail/org.example.Mail.desktop"}));
     EXPECT_TRUE(catalog->apps().empty());
     EXPECT_EQ(catalog->app("org.example.Unknown"), std::nullopt);
 }

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 
 using kvip::testing::waitUntil;
 
@@ -97,7 +98,7 @@ TEST_F(CatalogDesktopTest, ListsTheShownEntriesOnceInNameOrder) {
         (std::vector<InstalledApp>{
             {"org.example.Nine", "App 9", system + "/org.example.Nine.desktop"},
             {"vendor-org.example.Nested", "app 10", home + "/vendor/org.example.Nested.desktop"},
-            {"org.example.Bundle", "Bundle Tool", home + "/org.example.Bundle.desktop"},
+            {"org.example.Bundle", "Bundle.app Tool", home + "/org.example.Bundle.desktop"},
             {"org.example.Editor", "Editor", home + "/org.example.Editor.desktop"},
             {"org.example.Shadow", "Home Shadow", home + "/org.example.Shadow.desktop"},
         }));
@@ -122,8 +123,11 @@ TEST_F(CatalogDesktopTest, ChoosingAddsOnlyEntriesTheDesktopCanFindByID) {
         // The system copy is hidden by the home one: its ID finds another file.
         {systemEntries() + "/org.example.Shadow.desktop", std::nullopt},
         {folders->filePath(QStringLiteral("elsewhere.desktop")), std::nullopt},
+        // No file to read: opening it would wait for a writer for ever.
+        {homeEntries() + "/org.example.Fifo.desktop", std::nullopt},
     };
     writeEntry(cases[2].file, "Name=Elsewhere\n");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(cases[3].file).constData(), 0600), 0);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
         std::optional<std::optional<std::string>> reported;
@@ -139,6 +143,7 @@ TEST_F(CatalogDesktopTest, ChoosingAddsOnlyEntriesTheDesktopCanFindByID) {
         delete alert;
         delete dialog;
     }
+    QFile::remove(cases[3].file);
 }
 
 // A package update writes many entries at once: the catalogue lists them all, and the platform

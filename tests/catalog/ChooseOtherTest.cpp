@@ -110,7 +110,7 @@ TEST_F(ChooseOtherTest, AChosenApplicationJoinsTheListInNameOrder) {
     EXPECT_EQ(catalog->apps(),
               (std::vector<InstalledApp>{
                   {"org.example.Alpha", "Alpha", "/apps/org.example.Alpha.desktop"},
-                  {"org.example.Mid", "Mid", path},
+                  {"org.example.Mid", "Mid.app", path},
                   {"org.example.Zulu", "Zulu", "/apps/org.example.Zulu.desktop"},
               }));
     EXPECT_EQ(refreshes, 1); // adding is not a refresh

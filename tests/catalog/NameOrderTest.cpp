@@ -6,19 +6,6 @@
 namespace kvip {
 namespace {
 
-TEST(DisplayName, RemovesEveryLiteralAppExtension) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"Safari.app", "Safari"}, {"Pre.app.Post.app", "Pre.Post"},
-        {".app.app", ""},         {"Calc.APP", "Calc.APP"}, // the match is case-sensitive
-        {"Mapper", "Mapper"},                               // "app" without the dot stays
-        {"x..appapp", "x.app"}, // one pass: what the removal leaves is not searched again
-        {"Ærø.app Ø", "Ærø Ø"},
-    };
-    for (const auto& [name, shown] : cases) {
-        EXPECT_EQ(displayNameWithoutExtension(name), shown) << name;
-    }
-}
-
 std::vector<std::string> namesSorted(std::vector<std::string> names) {
     std::vector<InstalledApp> apps;
     for (const auto& name : names) {

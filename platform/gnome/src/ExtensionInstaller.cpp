@@ -2,7 +2,7 @@
 
 #include "GLibPointers.hpp"
 #include "ProgramIdentity.hpp"
-#include "RegularFileRead.hpp"
+#include "kvip/platform/RegularFileRead.hpp"
 #include "kvip/platform/UserDirectories.hpp"
 
 #include <QDir>

@@ -4,57 +4,139 @@
 #include "kvip/linux/WindowEvidence.hpp"
 
 #include <algorithm>
+#include <dirent.h>
+#include <optional>
+#include <set>
+#include <string_view>
+#include <sys/stat.h>
+#include <unordered_set>
 #include <utility>
 
 namespace kvip {
 
 namespace {
 
-// How long GIO's change reports must pause before a scan. GIO reports once until the next
-// listing, so during a long burst this spaces the scans by a scan's time and this pause.
+// How long GIO's change reports must pause before a scan. GIO reports once until its next
+// lookup (which a scan makes), so during a long burst a report follows every scan.
 constexpr guint quietPeriodMs = 250;
+// While changes go on, a scan starts no sooner than this after the one before, nor sooner than
+// twenty times the time that one took: rescans then take at most a twentieth of the worker's
+// time, however many entries there are.
+constexpr auto scanSpacing = std::chrono::seconds(1);
+constexpr int scanShareOfTime = 20;
 
-// The rank of the applications folder holding `path`: 0 for the data home, then each data dir.
-std::size_t folderRank(const std::vector<std::string>& folders, const std::string& path) {
-    for (std::size_t rank = 0; rank < folders.size(); ++rank)
-        if (path.starts_with(folders[rank]))
-            return rank;
-    return folders.size();
+constexpr std::string_view entrySuffix = ".desktop";
+
+// A file of the applications folders, found by its name.
+struct FoundFile {
+    std::string id;
+    std::string path;
+    std::optional<struct stat> facts; // links followed; none when they cannot be had
+};
+
+// The files named "*.desktop" in `folder` and, at any depth, in its subfolders (whose names
+// with "-" come before the file's in the ID), as GIO's lookups find them. An ID already found
+// (in a folder of higher precedence) is skipped, whatever its file is. A folder reached a second
+// time in the same walk (a link back up the tree) is not entered again.
+void collect(const std::string& folder, const std::string& prefix,
+             std::set<std::pair<dev_t, ino_t>>& entered, std::unordered_set<std::string>& ids,
+             std::vector<FoundFile>& found) {
+    // opendir opens with O_DIRECTORY | O_NONBLOCK: anything but a folder fails at once.
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), &::closedir);
+    if (!dir)
+        return;
+    struct stat self{};
+    if (::fstat(::dirfd(dir.get()), &self) != 0 ||
+        !entered.emplace(self.st_dev, self.st_ino).second)
+        return;
+    while (const dirent* item = ::readdir(dir.get())) {
+        const std::string_view name = item->d_name;
+        if (name == "." || name == "..")
+            continue;
+        struct stat facts{};
+        const bool known = ::fstatat(::dirfd(dir.get()), item->d_name, &facts, 0) == 0;
+        const std::string path = folder + "/" + std::string(name);
+        if (name.size() > entrySuffix.size() && name.ends_with(entrySuffix)) {
+            std::string id = prefix + std::string(name.substr(0, name.size() - entrySuffix.size()));
+            if (ids.insert(id).second)
+                found.push_back({std::move(id), path, known ? std::optional(facts) : std::nullopt});
+        } else if (known && S_ISDIR(facts.st_mode)) {
+            collect(path, prefix + std::string(name) + "-", entered, ids, found);
+        }
+    }
 }
 
-std::shared_ptr<const DesktopEntryIndex::Snapshot> scanAll() {
-    std::vector<std::shared_ptr<const DesktopEntry>> found;
-    GList* all = g_app_info_get_all();
-    for (GList* item = all; item; item = item->next)
-        if (G_IS_DESKTOP_APP_INFO(item->data))
-            found.push_back(DesktopEntry::from(G_DESKTOP_APP_INFO(item->data)));
-    g_list_free_full(all, g_object_unref);
-    // GIO lists each ID once, from the folder that wins, but not in the folders' order.
-    std::vector<std::string> folders;
-    for (const std::string& folder : xdg::applicationFolders())
-        folders.push_back(folder + "/");
-    std::stable_sort(found.begin(), found.end(), [&](const auto& a, const auto& b) {
-        return folderRank(folders, a->path) < folderRank(folders, b->path);
-    });
+// The file that holds `id` in `folder`: "<id>.desktop", or the rest of the ID in the subfolder
+// named by the part before a "-". Present means any kind of file, as for the listing.
+std::optional<std::string> fileFor(const std::string& folder, const std::string& id) {
+    struct stat facts{};
+    std::string direct = folder + "/" + id + std::string(entrySuffix);
+    if (::lstat(direct.c_str(), &facts) == 0)
+        return direct;
+    for (auto dash = id.find('-'); dash != std::string::npos; dash = id.find('-', dash + 1)) {
+        const std::string part = id.substr(0, dash);
+        if (part.empty() || part == "." || part == "..")
+            continue; // no folder's listing has such a subfolder
+        const std::string subfolder = folder + "/" + part;
+        if (::stat(subfolder.c_str(), &facts) == 0 && S_ISDIR(facts.st_mode))
+            if (auto found = fileFor(subfolder, id.substr(dash + 1)))
+                return found;
+    }
+    return std::nullopt;
+}
+
+DesktopEntryIndex::FileStamp stampOf(const struct stat& facts) {
+    return {facts.st_dev, facts.st_ino, facts.st_size, facts.st_mtim, facts.st_ctim};
+}
+
+bool readable(const std::optional<struct stat>& facts) {
+    return facts && S_ISREG(facts->st_mode) && facts->st_size <= DesktopEntry::maxFileBytes;
+}
+
+// GIO watches the folders only until it has reported a change, and again from its next
+// lookup. A scan that rereads no entry must still make one: an ID that no file name can hold.
+void watchFoldersAgain() {
+    glib::Object<GDesktopAppInfo> none(g_desktop_app_info_new("/"));
+}
+
+std::shared_ptr<const DesktopEntryIndex::Snapshot>
+scanAll(const std::shared_ptr<const DesktopEntryIndex::Snapshot>& previous) {
+    watchFoldersAgain();
+    std::unordered_set<std::string> ids;
+    std::vector<FoundFile> found;
+    for (const std::string& folder : xdg::applicationFolders()) {
+        std::set<std::pair<dev_t, ino_t>> entered; // a link may lead into another folder's tree
+        collect(folder, "", entered, ids, found);
+    }
 
     auto snapshot = std::make_shared<DesktopEntryIndex::Snapshot>();
-    for (auto& entry : found) {
-        if (entry->id.empty() || snapshot->byID.contains(entry->id))
-            continue;
-        const std::size_t index = snapshot->entries.size();
-        snapshot->entries.push_back(entry);
-        snapshot->byID.emplace(entry->id, index);
-        snapshot->byPath.emplace(entry->path, index);
-        if (!entry->startupWMClass.empty())
-            snapshot->byStartupWMClass[entry->startupWMClass].push_back(index);
-        snapshot->byFoldedID[foldedForMatching(entry->id)].push_back(index);
-        if (!entry->executable.empty())
-            snapshot->byExecutableName[programName(entry->executable)].push_back(index);
+    for (FoundFile& file : found) {
+        if (!readable(file.facts))
+            continue; // never opened: a FIFO would block, a device or huge file is no entry
+        const auto stamp = stampOf(*file.facts);
+        std::shared_ptr<const DesktopEntry> entry;
+        if (previous)
+            if (const auto at = previous->byPath.find(file.path);
+                at != previous->byPath.end() && previous->stamps[at->second] == stamp &&
+                previous->entries[at->second]->id == file.id)
+                entry = previous->entries[at->second];
+        if (!entry)
+            entry = DesktopEntry::read(file.path, file.id);
+        if (entry && !entry->hidden)
+            snapshot->add(std::move(entry), stamp);
     }
     return snapshot;
 }
 
 } // namespace
+
+bool DesktopEntryIndex::FileStamp::operator==(const FileStamp& other) const {
+    const auto same = [](const timespec& a, const timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    return device == other.device && inode == other.inode && size == other.size &&
+           same(modified, other.modified) && same(changed, other.changed);
+}
 
 const DesktopEntry*
 DesktopEntryIndex::Snapshot::find(const std::unordered_map<std::string, std::size_t>& map,
@@ -63,12 +145,27 @@ DesktopEntryIndex::Snapshot::find(const std::unordered_map<std::string, std::siz
     return found == map.end() ? nullptr : entries[found->second].get();
 }
 
+void DesktopEntryIndex::Snapshot::add(std::shared_ptr<const DesktopEntry> entry,
+                                      const FileStamp& stamp) {
+    const std::size_t index = entries.size();
+    byID.emplace(entry->id, index);
+    byPath.emplace(entry->path, index);
+    if (!entry->startupWMClass.empty())
+        byStartupWMClass[entry->startupWMClass].push_back(index);
+    byFoldedID[foldedForMatching(entry->id)].push_back(index);
+    if (!entry->executable.empty())
+        byExecutableName[programName(entry->executable)].push_back(index);
+    entries.push_back(std::move(entry));
+    stamps.push_back(stamp);
+}
+
 DesktopEntryIndex::DesktopEntryIndex(std::function<void()> onScanned)
     : onScanned_(std::move(onScanned)) {
     monitor_ = g_app_info_monitor_get();
     changedHandler_ =
         g_signal_connect(monitor_, "changed", G_CALLBACK(&DesktopEntryIndex::onChanged), this);
-    scanInBackground();
+    scanRequested_ = true;
+    worker_ = std::thread([this] { scanWhenAsked(); });
 }
 
 DesktopEntryIndex::~DesktopEntryIndex() {
@@ -78,12 +175,10 @@ DesktopEntryIndex::~DesktopEntryIndex() {
     g_object_unref(monitor_);
     {
         std::lock_guard lock(mutex_);
-        scanAgain_ = false;
         stopping_ = true;
     }
-    published_.notify_all();
-    if (worker_.joinable())
-        worker_.join();
+    wake_.notify_all();
+    worker_.join();
 }
 
 void DesktopEntryIndex::onChanged(GAppInfoMonitor*, gpointer self) {
@@ -98,62 +193,69 @@ void DesktopEntryIndex::changeReported() {
         std::lock_guard lock(mutex_);
         changePending_ = true;
     }
-    published_.notify_all();
+    wake_.notify_all();
 }
 
 gboolean DesktopEntryIndex::quietPeriodOver(gpointer self) {
     auto* index = static_cast<DesktopEntryIndex*>(self);
     index->quietTimer_ = 0;
-    index->scanInBackground();
+    {
+        std::lock_guard lock(index->mutex_);
+        index->scanRequested_ = true;
+    }
+    index->wake_.notify_all();
     return G_SOURCE_REMOVE;
 }
 
-std::shared_ptr<const DesktopEntryIndex::Snapshot> DesktopEntryIndex::scanCounted() {
-    ++scansRunning_;
-    auto snapshot = scanAll();
-    --scansRunning_;
-    return snapshot;
-}
-
-void DesktopEntryIndex::scanInBackground() {
+void DesktopEntryIndex::scanWhenAsked() {
     std::unique_lock lock(mutex_);
-    if (scanning_) {
-        scanAgain_ = true;
-        return;
-    }
-    scanning_ = true;
-    lock.unlock();
-    if (worker_.joinable())
-        worker_.join(); // the previous worker has left its loop already
-    worker_ = std::thread([this] {
-        std::unique_lock lock(mutex_);
-        do {
-            scanAgain_ = false;
-            changePending_ = false;
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || scanRequested_; });
+        const auto earliest = lastScanStart_ + std::max<std::chrono::steady_clock::duration>(
+                                                   scanSpacing, scanShareOfTime * lastScanTime_);
+        if (wake_.wait_until(lock, earliest, [this] { return stopping_; }))
+            return;
+        scanRequested_ = false;
+        changePending_ = false;
+        lock.unlock();
+        const auto start = std::chrono::steady_clock::now();
+        scan();
+        lock.lock();
+        lastScanStart_ = start;
+        lastScanTime_ = std::chrono::steady_clock::now() - start;
+        // Told only once the changes have stopped: a report within the quiet period means
+        // another scan follows, which tells instead. So a burst is told once.
+        const auto stillChanging = [this] { return stopping_ || scanRequested_ || changePending_; };
+        if (!wake_.wait_for(lock, std::chrono::milliseconds(quietPeriodMs), stillChanging) &&
+            onScanned_) {
             lock.unlock();
-            publish(scanCounted());
+            onScanned_();
             lock.lock();
-            // Told only once the changes have stopped: a report within the quiet period means
-            // another scan follows, which tells instead. So a burst is told once.
-            const auto stillChanging = [this] { return stopping_ || scanAgain_ || changePending_; };
-            if (!published_.wait_for(lock, std::chrono::milliseconds(quietPeriodMs),
-                                     stillChanging) &&
-                onScanned_) {
-                lock.unlock();
-                onScanned_();
-                lock.lock();
-            }
-        } while (scanAgain_);
-        scanning_ = false;
-    });
+        }
+    }
 }
 
-void DesktopEntryIndex::publish(std::shared_ptr<const Snapshot> snapshot) {
+std::shared_ptr<const DesktopEntryIndex::Snapshot> DesktopEntryIndex::scan() {
+    std::uint64_t started = 0;
+    std::shared_ptr<const Snapshot> previous;
+    {
+        std::lock_guard lock(mutex_);
+        started = ++scansStarted_;
+        previous = current_;
+    }
+    auto snapshot = scanAll(previous);
     std::unique_lock lock(mutex_);
-    // The old snapshot is released after the lock: freeing it takes a while.
-    snapshot = std::exchange(current_, std::move(snapshot));
-    published_.notify_all();
+    // Two scans may overlap (the worker's and one asked for on another thread): the one that
+    // started last has looked last, and an older one finishing after it is not published.
+    if (started > publishedScan_) {
+        publishedScan_ = started;
+        previous = std::exchange(current_, snapshot);
+        published_.notify_all();
+    }
     lock.unlock();
+    // The old snapshot is released after the lock: freeing it takes a while.
+    previous.reset();
+    return snapshot;
 }
 
 std::shared_ptr<const DesktopEntryIndex::Snapshot> DesktopEntryIndex::snapshot() {
@@ -163,9 +265,7 @@ std::shared_ptr<const DesktopEntryIndex::Snapshot> DesktopEntryIndex::snapshot()
 }
 
 std::shared_ptr<const DesktopEntryIndex::Snapshot> DesktopEntryIndex::rescan() {
-    auto snapshot = scanCounted();
-    publish(snapshot);
-    return snapshot;
+    return scan();
 }
 
 std::shared_ptr<const DesktopEntryIndex::Snapshot> DesktopEntryIndex::known() {
@@ -174,16 +274,23 @@ std::shared_ptr<const DesktopEntryIndex::Snapshot> DesktopEntryIndex::known() {
 }
 
 std::shared_ptr<const DesktopEntry> DesktopEntryIndex::entry(const std::string& id) {
-    if (id.empty())
-        return nullptr;
-    if (const auto known = this->known()) {
+    if (const auto known = this->known())
         if (const auto found = known->byID.find(id); found != known->byID.end())
             return known->entries[found->second];
-        if (scansRunning_ > 0)
-            return nullptr;
-    }
-    glib::Object<GDesktopAppInfo> info(g_desktop_app_info_new((id + ".desktop").c_str()));
-    return info ? DesktopEntry::from(info.get(), id) : nullptr;
+    return entryNow(id);
+}
+
+std::shared_ptr<const DesktopEntry> DesktopEntryIndex::entryNow(const std::string& id) {
+    // An ID names a file below the folders: one that would lead out of them names none.
+    if (id.empty() || id.find_first_of(std::string_view("/\0", 2)) != std::string::npos)
+        return nullptr;
+    for (const std::string& folder : xdg::applicationFolders())
+        if (const auto path = fileFor(folder, id)) {
+            // The first folder holding the ID decides, as for the listing.
+            const auto entry = DesktopEntry::read(*path, id);
+            return entry && !entry->hidden ? entry : nullptr;
+        }
+    return nullptr;
 }
 
 std::shared_ptr<const DesktopEntry> DesktopEntryIndex::entryAt(const std::string& path) {
@@ -191,8 +298,7 @@ std::shared_ptr<const DesktopEntry> DesktopEntryIndex::entryAt(const std::string
         if (const auto found = known->byPath.find(path); found != known->byPath.end())
             return known->entries[found->second];
     }
-    glib::Object<GDesktopAppInfo> info(g_desktop_app_info_new_from_filename(path.c_str()));
-    return info ? DesktopEntry::from(info.get()) : nullptr;
+    return DesktopEntry::read(path);
 }
 
 } // namespace kvip

@@ -1,7 +1,10 @@
 #include "GioIcons.hpp"
 
 #include "GLibPointers.hpp"
+#include "kvip/platform/RegularFileRead.hpp"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 
@@ -27,14 +30,31 @@ QIcon fromGIcon(GIcon* icon) {
     }
     if (G_IS_FILE_ICON(icon)) {
         glib::String path(g_file_get_path(g_file_icon_get_file(G_FILE_ICON(icon))));
-        if (path) {
-            const QIcon file(QString::fromUtf8(path.get()));
-            if (!file.availableSizes().isEmpty() ||
-                !QPixmap(QString::fromUtf8(path.get())).isNull())
-                return file;
-        }
+        if (path)
+            return fromFile(QString::fromUtf8(path.get()));
     }
     return {};
+}
+
+QIcon fromFile(const QString& path) {
+    // Read here, whole and once, not by the toolkit from the path: its open would wait for a
+    // FIFO's writer, and it loads lazily, long after any look at what the path holds.
+    RegularFileRead file = readRegularFile(path, maxIconFileBytes);
+    if (file.outcome != RegularFileRead::Outcome::read)
+        return {};
+    QBuffer buffer(&file.bytes);
+    QImageReader reader(&buffer); // the format by the content, whatever the name says
+    reader.setAllocationLimit(maxIconDecodedMB);
+    // Drawn at the size the menus need at most: a scalable image at that size, a larger one
+    // scaled down to it.
+    const QSize natural = reader.size();
+    const QSize largest(maxIconSide, maxIconSide);
+    const bool scalable = reader.format().startsWith("svg");
+    if (natural.isValid() &&
+        (scalable || natural.width() > maxIconSide || natural.height() > maxIconSide))
+        reader.setScaledSize(natural.scaled(largest, Qt::KeepAspectRatio));
+    const QImage image = reader.read();
+    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
 }
 
 QIcon genericApplication() {

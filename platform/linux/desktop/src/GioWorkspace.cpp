@@ -100,9 +100,9 @@ std::optional<std::string> GioWorkspace::applicationIDForFile(const std::string&
     const auto id = xdg::desktopIDForPath(path);
     if (!id)
         return std::nullopt;
-    // Asked of GIO itself (not the snapshot): a file chosen just now must count.
-    glib::Object<GDesktopAppInfo> info(g_desktop_app_info_new((*id + ".desktop").c_str()));
-    if (!info || !sameFile(glib::text(g_desktop_app_info_get_filename(info.get())), path))
+    // Looked up in the folders (not the snapshot): a file chosen just now must count.
+    const auto entry = DesktopEntryIndex::entryNow(*id);
+    if (!entry || !sameFile(entry->path, path))
         return std::nullopt;
     return id;
 }

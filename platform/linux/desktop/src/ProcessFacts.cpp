@@ -1,7 +1,7 @@
 #include "ProcessFacts.hpp"
 
 #include "GLibPointers.hpp"
-#include "RegularFileRead.hpp"
+#include "kvip/platform/RegularFileRead.hpp"
 #include "RegularKeyFile.hpp"
 
 #include <QFile>

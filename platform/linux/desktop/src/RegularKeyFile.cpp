@@ -1,6 +1,6 @@
 #include "RegularKeyFile.hpp"
 
-#include "RegularFileRead.hpp"
+#include "kvip/platform/RegularFileRead.hpp"
 
 #include <QFile>
 
