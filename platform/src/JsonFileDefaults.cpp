@@ -1,7 +1,7 @@
 #include "kvip/platform/JsonFileDefaults.hpp"
 
-#include "kvip/platform/RegularFileRead.hpp"
 #include "RegularFileWrite.hpp"
+#include "kvip/platform/RegularFileRead.hpp"
 #include "kvip/platform/SettingsDocument.hpp"
 #include "kvip/platform/UserDirectories.hpp"
 

@@ -1,8 +1,8 @@
 #include "ProcessFacts.hpp"
 
 #include "GLibPointers.hpp"
-#include "kvip/platform/RegularFileRead.hpp"
 #include "RegularKeyFile.hpp"
+#include "kvip/platform/RegularFileRead.hpp"
 
 #include <QFile>
 #include <cctype>
