@@ -41,21 +41,29 @@ TEST_P(SettingsDocumentNumber, beyondTheRangeOfADoubleSpoilsOnlyItsKey) {
 
 constexpr double largest = std::numeric_limits<double>::max();
 
+// `lead`, `zeros` zeros, `tail`: built by appending (GCC 12 at -O3 warns falsely about
+// "lead" + std::string(…)).
+std::string digits(const char* lead, std::size_t zeros, const char* tail = "") {
+    std::string text(lead);
+    text.append(zeros, '0');
+    text.append(tail);
+    return text;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Range, SettingsDocumentNumber,
     ::testing::Values(NumberCase{"1e999999", std::nullopt}, NumberCase{"-1E+400", std::nullopt},
                       NumberCase{"1e309", std::nullopt}, NumberCase{"0.01e311", std::nullopt},
-                      NumberCase{"1" + std::string(400, '0'), std::nullopt},
-                      NumberCase{"-1" + std::string(309, '0') + ".5", std::nullopt},
+                      NumberCase{digits("1", 400), std::nullopt},
+                      NumberCase{digits("-1", 309, ".5"), std::nullopt},
                       NumberCase{"1.7976931348623159e308", std::nullopt},
                       NumberCase{"1e99999999999999999999999999", std::nullopt},
                       NumberCase{"1e993333333333333399", std::nullopt},
                       NumberCase{"1e-993333333333333399", 0.0},
                       NumberCase{"1.7976931348623157e308", largest},
                       NumberCase{"-17976931348623157e292", -largest},
-                      NumberCase{"1" + std::string(308, '0'), 1e308}, NumberCase{"1e308", 1e308},
-                      NumberCase{"0.1e309", 1e308},
-                      NumberCase{"1" + std::string(400, '0') + "e-400", 1.0},
+                      NumberCase{digits("1", 308), 1e308}, NumberCase{"1e308", 1e308},
+                      NumberCase{"0.1e309", 1e308}, NumberCase{digits("1", 400, "e-400"), 1.0},
                       NumberCase{"0e999999", 0.0}, NumberCase{"1e-999999", 0.0},
                       NumberCase{"123456789012345678901234567890", 1.2345678901234568e29},
                       NumberCase{"-0.5", -0.5}));
