@@ -83,7 +83,10 @@ public:
     ~WatcherOnTheBus() {
         connection_.unregisterService(QStringLiteral("org.kde.StatusNotifierWatcher"));
         connection_.unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
-        QMetaObject::invokeMethod(watcher_, &QObject::deleteLater);
+        // Gone on its own thread before the thread ends: a deleteLater posted there could be
+        // left unserved by the ending loop, and the watcher leaked.
+        QMetaObject::invokeMethod(
+            watcher_, [this] { delete watcher_; }, Qt::BlockingQueuedConnection);
         thread_.quit();
         thread_.wait();
         QDBusConnection::disconnectFromBus(QStringLiteral("watcher"));
