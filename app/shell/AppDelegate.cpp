@@ -3,8 +3,6 @@
 #include "kvip/core/ShakeDecision.hpp"
 #include "lifetime/BoundTo.hpp"
 
-#include <QThreadPool>
-
 namespace kvip {
 
 AppDelegate::AppDelegate(const Services& services, DefaultsDomain& defaults, QStringList arguments,
@@ -26,8 +24,6 @@ AppDelegate::~AppDelegate() {
     settings_.reset();
     catalog_.reset();
     store_.reset();
-    // A catalogue scan still reading the workspace on its worker ends before the services go.
-    QThreadPool::globalInstance()->waitForDone();
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
