@@ -66,7 +66,7 @@ int recordTrace(const QString& path) {
         return 1;
     }
     platform->onDisplayLost = [] { leaveWithoutDisplay(nullptr); };
-    if (platform->desktopExtensionMissing()) {
+    if (platform->desktopShortfall() == kvip::DesktopShortfall::gnomeExtensionMissing) {
         printError(QString::fromUtf8(kvip::extensionMissingLogLine));
     }
     kvip::TraceRecorder recorder(*platform->services().pointer, file);
@@ -127,7 +127,7 @@ int runTrayUtility() {
     kvip::AppDelegate delegate(services, defaults, QCoreApplication::arguments());
     instance.onShowRequest = [&delegate] { delegate.applicationShouldHandleReopen(); };
     delegate.applicationDidFinishLaunching();
-    if (platform->desktopExtensionMissing()) {
+    if (platform->desktopShortfall() == kvip::DesktopShortfall::gnomeExtensionMissing) {
         // No pretending: without the extension nothing is seen, so say what is missing.
         services.log->log(kvip::extensionMissingLogLine);
         delegate.showSettings();

@@ -41,6 +41,11 @@ case "$codename" in
     # gtk4-widget-factory plays media through GStreamer and aborts at start without playbin
     # (Debian 12's GTK 4 recommends nothing of the kind).
     packages+=(gstreamer1.0-plugins-base)
+    # KDE Plasma 6 under Wayland (only Debian 13 has it): the headless compositor, the protocols
+    # the program binds (keystate 5, window management, fake input for the tests, xdg
+    # activation) and LayerShellQt for the glow
+    packages+=(kwin-wayland plasma-wayland-protocols wayland-protocols libwayland-dev
+      libwayland-bin liblayershellqtinterface-dev qt6-wayland-dev qdbus-qt6)
     ;;
   *)
     echo "bootstrap: Debian release '${codename:-unknown}' is not supported (bookworm or trixie)" >&2

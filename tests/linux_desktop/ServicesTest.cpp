@@ -401,7 +401,7 @@ TEST(LinuxPlatform, IsTheBackendOfEverySessionButAWaylandOne) {
     std::string error;
     const auto platform = sessionBackend().makePlatform(&error);
     ASSERT_NE(platform, nullptr) << error;
-    EXPECT_FALSE(platform->desktopExtensionMissing());
+    EXPECT_EQ(platform->desktopShortfall(), DesktopShortfall::none);
 }
 
 TEST(LinuxPlatform, WithoutDisplayTheReasonIsGiven) {

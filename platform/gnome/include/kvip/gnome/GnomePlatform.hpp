@@ -24,7 +24,9 @@ public:
 
     Services services() const override;
     // Whether the extension owned its bus name when the platform was made.
-    bool desktopExtensionMissing() const override { return extensionMissing_; }
+    DesktopShortfall desktopShortfall() const override {
+        return extensionMissing_ ? DesktopShortfall::gnomeExtensionMissing : DesktopShortfall::none;
+    }
 
     struct Parts;
 
