@@ -4,8 +4,8 @@
 #include "xdg-activation-v1-client-protocol.h"
 
 #include <QCoreApplication>
-#include <algorithm>
 #include <QMetaObject>
+#include <algorithm>
 
 namespace kvip::kwin {
 

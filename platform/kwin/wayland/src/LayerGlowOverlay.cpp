@@ -61,8 +61,7 @@ void LayerGlowOverlay::place() {
     if (!screen)
         screen = screen_ ? screen_.data() : QGuiApplication::primaryScreen();
     const QPoint origin = BreathingGlowWindow::originFor(pointer_) - screen->geometry().topLeft();
-    LayerShellQt::Window::get(window.windowHandle())
-        ->setMargins({origin.x(), origin.y(), 0, 0});
+    LayerShellQt::Window::get(window.windowHandle())->setMargins({origin.x(), origin.y(), 0, 0});
     if (screen == screen_ && window.isVisible()) {
         window.update(); // the margins take effect with the surface's next commit
         return;

@@ -50,8 +50,7 @@ void WaylandSession::Parts::global(void* data, wl_registry* registry, std::uint3
                           "modifier");
     } else if (std::strcmp(interface, "org_kde_plasma_window_management") == 0) {
         parts.windowManagementOffered = true;
-    } else if (std::strcmp(interface, xdg_activation_v1_interface.name) == 0 &&
-               !parts.activation) {
+    } else if (std::strcmp(interface, xdg_activation_v1_interface.name) == 0 && !parts.activation) {
         parts.activation = static_cast<xdg_activation_v1*>(
             wl_registry_bind(registry, name, &xdg_activation_v1_interface, 1));
     }

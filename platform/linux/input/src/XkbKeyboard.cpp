@@ -127,7 +127,8 @@ void XkbKeyboard::mapModifiers() {
             const int count =
                 keycode ? xkb_keymap_key_get_syms_by_level(keymap_.get(), keycode, 0, 0, &syms) : 0;
             for (int s = 0; s < count; ++s)
-                flagsOfModifier_[static_cast<std::size_t>(modifier)] |= xkb::modifierFlagOfKeysym(syms[s]);
+                flagsOfModifier_[static_cast<std::size_t>(modifier)] |=
+                    xkb::modifierFlagOfKeysym(syms[s]);
         }
     }
 }
