@@ -7,8 +7,7 @@
 #     --grant EXE  an application desktop entry whose Exec is EXE's canonical path, listing the
 #                  restricted interfaces the tests need (keystate, plasma window management,
 #                  fake input): KWin offers them to that executable only
-# The keyboard layout is Danish (the right Alt key is AltGr); focus stealing prevention is
-# "high", so that only a window with a valid activation token is focused on its own. The command
+# The keyboard layout is Danish (the right Alt key is AltGr). The command
 # runs with WAYLAND_DISPLAY, the session bus, QT_QPA_PLATFORM=wayland and KVIP_KWIN_PID set; its
 # exit status is the script's.
 set -uo pipefail
@@ -69,7 +68,6 @@ X-KDE-Wayland-Interfaces=org_kde_kwin_keystate,org_kde_plasma_window_management,
 ENTRY
 done
 printf '[Layout]\nLayoutList=dk\nUse=true\n' >"$XDG_CONFIG_HOME/kxkbrc"
-printf '[Windows]\nFocusStealingPreventionLevel=3\n' >"$XDG_CONFIG_HOME/kwinrc"
 
 dbus-daemon --session --nofork --nopidfile --address="unix:path=$XDG_RUNTIME_DIR/bus" \
   --print-address=1 >"$session/bus.address" 2>"$session/bus.log" &
