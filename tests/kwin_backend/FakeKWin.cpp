@@ -42,8 +42,8 @@ private:
             }
             if (call.member() == QLatin1String("loadScript") && call.signature() == "ss") {
                 const QString name = arguments.at(1).toString();
-                kwin_.calls_ << QStringLiteral("loadScript %1 %2")
-                                    .arg(arguments.at(0).toString(), name);
+                kwin_.calls_
+                    << QStringLiteral("loadScript %1 %2").arg(arguments.at(0).toString(), name);
                 if (!kwin_.loaded_.insert(name).second)
                     return call.createReply(-1);
                 return call.createReply(kwin_.nextScript_++);
@@ -89,7 +89,8 @@ void FakeKWin::onOwnThread(const std::function<void()>& work) const {
 
 void FakeKWin::connectKWin() {
     kwinConnection_ = QStringLiteral("fake-kwin-%1-%2").arg(fakeCount.load()).arg(++generation_);
-    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, kwinConnection_);
+    QDBusConnection bus =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, kwinConnection_);
     bus.registerVirtualObject(QStringLiteral("/Scripting"), scripting_.get(),
                               QDBusConnection::SubPath);
     bus.registerService(kwinName);
@@ -147,37 +148,36 @@ int FakeKWin::callFrom(const QString& connection, const QString& method,
             QString::fromLatin1(kwin::scriptBusName), QString::fromLatin1(kwin::scriptObjectPath),
             QString::fromLatin1(kwin::scriptInterface), method);
         message.setArguments(arguments);
-        auto* watcher =
-            new QDBusPendingCallWatcher(QDBusConnection(connection).asyncCall(message), worker_.get());
-        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, worker_.get(),
-                         [=, this](QDBusPendingCallWatcher*) {
-                             watcher->deleteLater();
-                             const QDBusMessage reply = watcher->reply();
-                             std::optional<QString> windows;
-                             {
-                                 QMutexLocker lock(&mutex_);
-                                 replies_[number] = reply;
-                                 windows = windows_;
-                             }
-                             if (method != QLatin1String("Poll") || !windows ||
-                                 reply.type() != QDBusMessage::ReplyMessage)
-                                 return;
-                             const QJsonArray requests =
-                                 QJsonDocument::fromJson(reply.arguments().at(0).toString().toUtf8())
-                                     .array();
-                             for (const QJsonValue& request : requests)
-                                 if (request[QLatin1String("do")] == QLatin1String("listWindows")) {
-                                     const QString list =
-                                         QStringLiteral("{\"serial\": %1, \"windows\": %2}")
-                                             .arg(request[QLatin1String("serial")].toInteger())
-                                             .arg(*windows);
-                                     QDBusMessage windowsCall = QDBusMessage::createMethodCall(
-                                         message.service(), message.path(), message.interface(),
-                                         QStringLiteral("Windows"));
-                                     windowsCall.setArguments({list});
-                                     QDBusConnection(connection).send(windowsCall);
-                                 }
-                         });
+        auto* watcher = new QDBusPendingCallWatcher(QDBusConnection(connection).asyncCall(message),
+                                                    worker_.get());
+        QObject::connect(
+            watcher, &QDBusPendingCallWatcher::finished, worker_.get(),
+            [=, this](QDBusPendingCallWatcher*) {
+                watcher->deleteLater();
+                const QDBusMessage reply = watcher->reply();
+                std::optional<QString> windows;
+                {
+                    QMutexLocker lock(&mutex_);
+                    replies_[number] = reply;
+                    windows = windows_;
+                }
+                if (method != QLatin1String("Poll") || !windows ||
+                    reply.type() != QDBusMessage::ReplyMessage)
+                    return;
+                const QJsonArray requests =
+                    QJsonDocument::fromJson(reply.arguments().at(0).toString().toUtf8()).array();
+                for (const QJsonValue& request : requests)
+                    if (request[QLatin1String("do")] == QLatin1String("listWindows")) {
+                        const QString list = QStringLiteral("{\"serial\": %1, \"windows\": %2}")
+                                                 .arg(request[QLatin1String("serial")].toInteger())
+                                                 .arg(*windows);
+                        QDBusMessage windowsCall = QDBusMessage::createMethodCall(
+                            message.service(), message.path(), message.interface(),
+                            QStringLiteral("Windows"));
+                        windowsCall.setArguments({list});
+                        QDBusConnection(connection).send(windowsCall);
+                    }
+            });
     });
     return number;
 }

@@ -1,9 +1,10 @@
 // The KDE Plasma backend against a stand-in KWin on a private session bus: loading its script,
 // who may call it, the long poll, and what it makes of what the script sends.
 
+#include "ScriptBridge.hpp"
+
 #include "FakeKWin.hpp"
 #include "KWinOwner.hpp"
-#include "ScriptBridge.hpp"
 #include "ScriptLoader.hpp"
 #include "ScriptPointerMonitors.hpp"
 #include "ScriptWorkspace.hpp"
@@ -56,7 +57,8 @@ protected:
     }
     // The script's greeting, accepted.
     void hello() {
-        const QDBusMessage reply = replyTo(kwin.call("Hello", {QStringLiteral("{\"version\": 1}")}));
+        const QDBusMessage reply =
+            replyTo(kwin.call("Hello", {QStringLiteral("{\"version\": 1}")}));
         ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
         ASSERT_TRUE(bridge->scriptPresent());
     }
@@ -180,8 +182,8 @@ TEST_F(ScriptBackend, ThePollIsRenewedWithNoRequestAndCarriesRequestsAtOnce) {
 TEST_F(ScriptBackend, SamplesBecomePointerEventsWithTheHeldModifiers) {
     start();
     std::vector<PointerEvent> seen;
-    const auto token =
-        pointer->addGlobalMonitor(shakeEventMask, [&](const PointerEvent& e) { seen.push_back(e); });
+    const auto token = pointer->addGlobalMonitor(shakeEventMask,
+                                                 [&](const PointerEvent& e) { seen.push_back(e); });
     hello();
     // A script that starts (again) is asked for samples while a monitor listens.
     EXPECT_EQ(requestName(poll()), "startSamples");
@@ -219,10 +221,10 @@ TEST_F(ScriptBackend, FrontAppReportsReachTheObservers) {
         std::optional<std::string> front;
         int reports;
     };
-    for (const Case& c : {Case{"org.kde.konsole", "org.kde.konsole", 1},
-                          Case{"org.kde.konsole", "org.kde.konsole", 1},
-                          Case{"org.kde.dolphin.desktop", "org.kde.dolphin", 2},
-                          Case{"", std::nullopt, 3}}) {
+    for (const Case& c :
+         {Case{"org.kde.konsole", "org.kde.konsole", 1},
+          Case{"org.kde.konsole", "org.kde.konsole", 1},
+          Case{"org.kde.dolphin.desktop", "org.kde.dolphin", 2}, Case{"", std::nullopt, 3}}) {
         ASSERT_EQ(replyTo(kwin.call("FrontApp", {c.reported})).type(), QDBusMessage::ReplyMessage);
         EXPECT_EQ(workspace->frontmostAppID({}), c.front) << c.reported.toStdString();
         EXPECT_EQ(reports, c.reports) << c.reported.toStdString();
@@ -262,8 +264,8 @@ TEST_F(ScriptBackend, OpenRaisesThroughTheScriptElseLaunchesWithAToken) {
     const auto second = requests.at(0)[QLatin1String("serial")].toInteger();
     EXPECT_NE(second, serial);
     kwin.call("Activated", {QStringLiteral("{\"serial\": %1, \"activated\": false}").arg(second)});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done.size() == 2 && QFile::exists(launched); },
-                                patience));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return done.size() == 2 && QFile::exists(launched); }, patience));
     EXPECT_EQ(tokensAskedFor, std::vector<std::string>{testAppID});
     QFile file(launched);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -292,8 +294,8 @@ TEST_F(ScriptBackend, RunningApplicationsAreTheScriptsWindows) {
     ASSERT_EQ(running.size(), 2u);
     EXPECT_EQ(running[0].appID, testAppID);
     EXPECT_TRUE(running[0].location);
-    EXPECT_EQ(running[1], (RunningApplication{"org.example.Unknown", std::nullopt,
-                                              "org.example.Unknown"}));
+    EXPECT_EQ(running[1],
+              (RunningApplication{"org.example.Unknown", std::nullopt, "org.example.Unknown"}));
 }
 
 } // namespace

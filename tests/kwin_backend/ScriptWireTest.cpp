@@ -9,8 +9,7 @@ namespace {
 
 TEST(ScriptWire, SamplesAreWholeTriplesOfIntegers) {
     EXPECT_EQ(samplesOfWire("[]"), std::vector<ScriptSample>{});
-    EXPECT_EQ(samplesOfWire("[1,2,3,-4,5,0]"),
-              (std::vector<ScriptSample>{{1, 2, 3}, {-4, 5, 0}}));
+    EXPECT_EQ(samplesOfWire("[1,2,3,-4,5,0]"), (std::vector<ScriptSample>{{1, 2, 3}, {-4, 5, 0}}));
     for (const char* refused : {"", "{}", "[1,2]", "[1,2,3,4]", "[1.5,2,3]", "[1,2,-1]",
                                 "[\"1\",2,3]", "[1,2,null]", "[1e10,2,3]", "[1,2,3", "x"})
         EXPECT_FALSE(samplesOfWire(QString::fromLatin1(refused))) << refused;
@@ -21,8 +20,7 @@ TEST(ScriptWire, AnswersCarryTheirSerial) {
         R"({"serial": 7, "windows": [{"pid": 12, "app": "org.kde.konsole"}, {"pid": 0, "app": ""}]})");
     ASSERT_TRUE(list);
     EXPECT_EQ(list->serial, 7u);
-    EXPECT_EQ(list->windows,
-              (std::vector<ScriptWindow>{{12, "org.kde.konsole"}, {0, ""}}));
+    EXPECT_EQ(list->windows, (std::vector<ScriptWindow>{{12, "org.kde.konsole"}, {0, ""}}));
     const auto outcome = activationOfWire(R"({"serial": 3, "activated": true})");
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->serial, 3u);
@@ -34,8 +32,8 @@ TEST(ScriptWire, AnswersCarryTheirSerial) {
           R"({"serial": 1, "windows": [{"pid": 1}]})", R"({"serial": 1, "windows": [3]})",
           R"({"serial": 1.5, "windows": []})", "[]"})
         EXPECT_FALSE(windowListOfWire(QString::fromLatin1(refused))) << refused;
-    for (const char* refused : {R"({"serial": 3})", R"({"serial": 3, "activated": 1})",
-                                R"({"activated": true})", "true"})
+    for (const char* refused :
+         {R"({"serial": 3})", R"({"serial": 3, "activated": 1})", R"({"activated": true})", "true"})
         EXPECT_FALSE(activationOfWire(QString::fromLatin1(refused))) << refused;
     for (const char* refused : {R"({"version": "1"})", "{}", "1"})
         EXPECT_FALSE(scriptVersionOfWire(QString::fromLatin1(refused))) << refused;

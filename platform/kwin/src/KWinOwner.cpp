@@ -28,10 +28,9 @@ KWinOwner::KWinOwner(const QDBusConnection& bus, QObject* parent)
     : QObject(parent), bus_(bus),
       watcher_(new QDBusServiceWatcher(QString::fromLatin1(kwinBusName), bus_,
                                        QDBusServiceWatcher::WatchForOwnerChange, this)) {
-    connect(watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
-            [this](const QString&, const QString&, const QString& newOwner) {
-                changeTo(newOwner);
-            });
+    connect(
+        watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
+        [this](const QString&, const QString&, const QString& newOwner) { changeTo(newOwner); });
     owner_ = currentOwner(bus_);
 }
 

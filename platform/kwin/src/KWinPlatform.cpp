@@ -41,8 +41,7 @@ public:
         NoKeyState keys;
         kwin::KWinKeyboardLayout layout;
         kwin::ScriptWorkspace workspace{
-            bridge, log,
-            [this](const std::string& appID, std::function<void(std::string)> done) {
+            bridge, log, [this](const std::string& appID, std::function<void(std::string)> done) {
                 wayland.requestActivationToken(appID, std::move(done));
             }};
         XdgAutostartLoginItem loginItem{programApplicationID, "Kvip AI", programCommand,
