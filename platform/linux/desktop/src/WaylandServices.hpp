@@ -1,14 +1,14 @@
 #pragma once
 
-// The small services that on GNOME under Wayland have one fixed answer.
+// The small services that under Wayland have one fixed answer, whatever the desktop.
 
 #include "kvip/platform/KeyState.hpp"
 #include "kvip/platform/SystemTrayProbe.hpp"
 
-namespace kvip::gnome {
+namespace kvip {
 
-// A Wayland client cannot read which keys are down outside its own focused windows, and the
-// shell offers no way either, so letter variants of actions need an X11 session.
+// A Wayland client cannot read which keys are down outside its own focused windows, and no
+// desktop offers a way either, so letter variants of actions need an X11 session.
 class NoKeyState : public KeyState {
 public:
     bool canReadHeldKeys() const override { return false; }
@@ -17,10 +17,10 @@ public:
     }
 };
 
-// GNOME has no tray that embeds icons; the extension's panel button stands in for one.
+// Wayland has no tray that embeds icons (XEmbed); a panel shows a status item or nothing.
 class NoEmbeddingTray : public SystemTrayProbe {
 public:
     bool embeddingTrayPresent() const override { return false; }
 };
 
-} // namespace kvip::gnome
+} // namespace kvip
