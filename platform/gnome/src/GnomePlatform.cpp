@@ -25,7 +25,7 @@ struct GnomePlatform::Parts {
     gnome::ShellWorkspace workspace{shell, log};
     XdgAutostartLoginItem loginItem{programApplicationID, "Kvip AI", programCommand,
                                     runningProgram()};
-    NoEmbeddingTray trayProbe; // the extension's panel button stands in for a tray
+    NoEmbeddingTray trayProbe;
     gnome::ShellGlowOverlay glow{shell};
     gnome::ShellStatusPanel panel{shell};
 };

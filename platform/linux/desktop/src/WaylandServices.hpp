@@ -1,14 +1,15 @@
 #pragma once
 
-// The small services that under Wayland have one fixed answer, whatever the desktop.
+// The small services that under Wayland (GNOME, KDE Plasma) have one fixed answer.
 
 #include "kvip/platform/KeyState.hpp"
 #include "kvip/platform/SystemTrayProbe.hpp"
 
 namespace kvip {
 
-// A Wayland client cannot read which keys are down outside its own focused windows, and no
-// desktop offers a way either, so letter variants of actions need an X11 session.
+// A Wayland client cannot read which keys are down outside its own focused windows, and neither
+// GNOME Shell nor KWin offers a way that leaves the keys to the other windows, so letter
+// variants of actions need an X11 session.
 class NoKeyState : public KeyState {
 public:
     bool canReadHeldKeys() const override { return false; }
@@ -17,7 +18,8 @@ public:
     }
 };
 
-// Wayland has no tray that embeds icons (XEmbed); a panel shows a status item or nothing.
+// Wayland has no tray that embeds icons: GNOME's extension draws a panel button instead, and on
+// KDE Plasma the program's icon is a StatusNotifierItem.
 class NoEmbeddingTray : public SystemTrayProbe {
 public:
     bool embeddingTrayPresent() const override { return false; }
