@@ -20,10 +20,6 @@ QString currentOwner(const QDBusConnection& bus) {
 
 } // namespace
 
-bool kwinOnBus(const QDBusConnection& bus) {
-    return !currentOwner(bus).isEmpty();
-}
-
 KWinOwner::KWinOwner(const QDBusConnection& bus, QObject* parent)
     : QObject(parent), bus_(bus),
       watcher_(new QDBusServiceWatcher(QString::fromLatin1(kwinBusName), bus_,

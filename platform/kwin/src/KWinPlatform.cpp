@@ -14,10 +14,8 @@
 #include "kvip/kwin/LayerGlowOverlay.hpp"
 #include "kvip/kwin/ScriptInterface.hpp"
 #include "kvip/kwin/WaylandSession.hpp"
-#include "kvip/linux/SessionEnvironment.hpp"
 
 #include <QString>
-#include <cstdlib>
 
 namespace kvip {
 
@@ -76,17 +74,6 @@ private:
 };
 
 } // namespace
-
-bool kwinSession() {
-    if (!waylandSession())
-        return false;
-    const char* desktops = std::getenv("XDG_CURRENT_DESKTOP");
-    if (desktops && QString::fromLocal8Bit(desktops)
-                        .split(QLatin1Char(':'))
-                        .contains(QLatin1String("KDE"), Qt::CaseInsensitive))
-        return true;
-    return kwin::kwinOnBus();
-}
 
 std::unique_ptr<Platform> makeKWinPlatform(std::string* error) {
     auto platform = std::make_unique<KWinPlatform>();
