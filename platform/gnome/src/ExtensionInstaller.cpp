@@ -45,19 +45,6 @@ Run run(const QString& program, const QStringList& arguments) {
     return {process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, output};
 }
 
-// The variant folder shipped beside the program: installed under <prefix>/share, or in the
-// build tree next to the program's own folder.
-QString variantFolder(const QString& variant) {
-    const QDir programDir = QFileInfo(QString::fromStdString(runningProgram())).absoluteDir();
-    for (const QString& relative : {QStringLiteral("../share/kvip-ai/gnome-extension/"),
-                                    QStringLiteral("../gnome-extension/")}) {
-        const QString folder = QDir::cleanPath(programDir.filePath(relative + variant));
-        if (QFileInfo::exists(folder + QStringLiteral("/metadata.json")))
-            return folder;
-    }
-    return {};
-}
-
 // Adds this program to the extension's allowed executables, keeping the file as the extension
 // trusts it: a regular file of the user's, writable by the user alone. Empty when nothing had to
 // change, else what was done (or what failed).
@@ -166,7 +153,8 @@ InstallResult installGnomeExtension() {
         return {false, QStringLiteral(
                            "GNOME Shell %1 er for gammel; udvidelsen kræver GNOME 43 eller nyere")
                            .arg(major)};
-    const QString folder = variantFolder(variant);
+    const QString folder =
+        shippedFolder(QStringLiteral("gnome-extension/") + variant, QStringLiteral("metadata.json"));
     if (folder.isEmpty())
         return {false,
                 QStringLiteral("udvidelsen (%1) blev ikke fundet ved programmet").arg(variant)};

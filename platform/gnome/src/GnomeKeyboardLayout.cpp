@@ -1,7 +1,5 @@
 #include "GnomeKeyboardLayout.hpp"
 
-#include "kvip/linux/XkbLetters.hpp"
-
 #include <string>
 
 namespace kvip::gnome {
@@ -64,9 +62,7 @@ Names namesOf(GSettings* settings) {
 } // namespace
 
 GnomeKeyboardLayout::GnomeKeyboardLayout()
-    : sources_(sourcesSettings()),
-      context_(xkb_context_new(XKB_CONTEXT_NO_FLAGS), xkb_context_unref),
-      keymap_(nullptr, xkb_keymap_unref) {
+    : sources_(sourcesSettings()) {
     if (sources_)
         changedHandler_ = g_signal_connect_swapped(
             sources_.get(), "changed",
@@ -80,23 +76,14 @@ GnomeKeyboardLayout::~GnomeKeyboardLayout() {
 }
 
 void GnomeKeyboardLayout::rebuild() {
-    if (!context_)
-        return;
     Names names;
     if (sources_)
         names = namesOf(sources_.get());
-    xkb_rule_names rules{};
-    if (!names.layouts.empty()) {
-        rules.layout = names.layouts.c_str();
-        rules.variant = names.variants.c_str();
-    }
-    if (!names.options.empty())
-        rules.options = names.options.c_str();
-    keymap_.reset(xkb_keymap_new_from_names(context_.get(), &rules, XKB_KEYMAP_COMPILE_NO_FLAGS));
+    keymap_.build(names.layouts, names.variants, names.options);
 }
 
 std::optional<std::string> GnomeKeyboardLayout::plainCharacter(std::uint16_t keyCode) const {
-    return keymap_ ? xkb::plainCharacterOnKeymap(keymap_.get(), 0, keyCode) : std::nullopt;
+    return keymap_.plainCharacter(keyCode);
 }
 
 } // namespace kvip::gnome

@@ -1,7 +1,6 @@
 #include "kvip/gnome/GnomePlatform.hpp"
 
 #include "GnomeKeyboardLayout.hpp"
-#include "GnomeServices.hpp"
 #include "MonotonicClock.hpp"
 #include "ProgramIdentity.hpp"
 #include "ShellGlowOverlay.hpp"
@@ -9,6 +8,7 @@
 #include "ShellStatusPanel.hpp"
 #include "ShellWorkspace.hpp"
 #include "SyslogSystemLog.hpp"
+#include "WaylandServices.hpp"
 #include "XdgAutostartLoginItem.hpp"
 #include "kvip/gnome/ShellConnection.hpp"
 
@@ -20,12 +20,12 @@ struct GnomePlatform::Parts {
     gnome::ShellConnection shell{log};
     MonotonicClock clock;
     gnome::ShellPointerMonitors pointer{shell};
-    gnome::NoKeyState keys;
+    NoKeyState keys;
     gnome::GnomeKeyboardLayout layout;
     gnome::ShellWorkspace workspace{shell, log};
     XdgAutostartLoginItem loginItem{programApplicationID, "Kvip AI", programCommand,
                                     runningProgram()};
-    gnome::NoEmbeddingTray trayProbe;
+    NoEmbeddingTray trayProbe;
     gnome::ShellGlowOverlay glow{shell};
     gnome::ShellStatusPanel panel{shell};
 };

@@ -1,51 +1,12 @@
 #include "LinuxWorkspace.hpp"
 
+#include "GioLaunch.hpp"
 #include "StartupLaunchContext.hpp"
 #include "kvip/core/AppID.hpp"
 
 #include <map>
 
 namespace kvip {
-
-namespace {
-
-PlatformError fromGError(const GError* error) {
-    return PlatformError{g_quark_to_string(error->domain), error->code, error->message};
-}
-
-// What one launch needs until GIO reports back.
-struct Launch {
-    std::string id;
-    RunningApplication application;
-    OpenCompletion completion;
-    std::weak_ptr<LaunchRecords> records;
-    glib::Shared<GAppLaunchContext> context;
-    gulong launchedHandler = 0;
-};
-
-void launched(GAppLaunchContext*, GAppInfo*, GVariant* platformData, gpointer data) {
-    auto* launch = static_cast<Launch*>(data);
-    gint32 pid = 0;
-    if (g_variant_lookup(platformData, "pid", "i", &pid) && pid > 0)
-        if (auto records = launch->records.lock())
-            records->add(pid, launch->id);
-}
-
-void launchFinished(GObject* source, GAsyncResult* result, gpointer data) {
-    std::unique_ptr<Launch> launch(static_cast<Launch*>(data));
-    g_signal_handler_disconnect(launch->context.get(), launch->launchedHandler);
-    GError* raw = nullptr;
-    const bool ok = g_app_info_launch_uris_finish(G_APP_INFO(source), result, &raw);
-    glib::Error error(raw);
-    // A launch can succeed and still show no window (a single-instance program hands over and
-    // exits, a program fails after start): this reports what GIO knows, no more.
-    if (ok)
-        launch->completion(launch->application, std::nullopt);
-    else
-        launch->completion(std::nullopt, fromGError(error.get()));
-}
-
-} // namespace
 
 LinuxWorkspace::LinuxWorkspace(x11::XConnection& x, SystemLog& log)
     : GioWorkspace(log), x_(x), windows_(x), ownership_(windows_, entries_, *launches_),
@@ -163,14 +124,14 @@ bool LinuxWorkspace::open(const std::string& appID, OpenCompletion completion) {
 void LinuxWorkspace::launch(const std::shared_ptr<const DesktopEntry>& entry,
                             OpenCompletion completion) {
     const std::uint32_t inputTime = x_.lastInputTime();
-    auto* state = new Launch{entry->id, record(*entry), std::move(completion), launches_,
-                             glib::Shared<GAppLaunchContext>::adopt(
-                                 newStartupLaunchContext([inputTime] { return inputTime; }))};
-    // GIO spawns the program later, on the main context, and reports its pid with "launched".
-    state->launchedHandler =
-        g_signal_connect(state->context.get(), "launched", G_CALLBACK(launched), state);
-    g_app_info_launch_uris_async(G_APP_INFO(entry->info.get()), nullptr, state->context.get(),
-                                 nullptr, launchFinished, state);
+    launchEntry(*entry, record(*entry),
+                glib::Shared<GAppLaunchContext>::adopt(
+                    newStartupLaunchContext([inputTime] { return inputTime; })),
+                [records = std::weak_ptr<LaunchRecords>(launches_), id = entry->id](int pid) {
+                    if (auto held = records.lock())
+                        held->add(pid, id);
+                },
+                std::move(completion));
     launchFocus_.launched(entry->id, inputTime);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <string>
 
 namespace kvip {
@@ -13,5 +14,11 @@ inline constexpr const char* programCommand = "kvip-ai";
 // The absolute path of the running binary (what start at login runs, what the GNOME extension
 // checks); the log tag when it cannot be read.
 std::string runningProgram();
+
+// A folder shipped with the program (the GNOME Shell extension's variants, the KWin script):
+// `name` under <prefix>/share/kvip-ai beside an installed program, or in the build tree next to
+// the program's own folder; the first of the two that holds `marker` (a file inside it), else
+// empty.
+QString shippedFolder(const QString& name, const QString& marker);
 
 } // namespace kvip
