@@ -1,10 +1,5 @@
 #include "WindowGlowOverlay.hpp"
 
-#include "kvip/platform/GlowBreath.hpp"
-#include "kvip/platform/Halo.hpp"
-
-#include <cmath>
-
 namespace kvip {
 
 namespace {
@@ -23,54 +18,39 @@ WindowGlowOverlay::~WindowGlowOverlay() = default;
 
 void WindowGlowOverlay::setColor(const QColor& color) {
     color_ = color;
-    if (window_)
-        window_->setColor(color_);
+    if (glow_)
+        glow_->window().setColor(color_);
 }
 
 bool WindowGlowOverlay::breathing() const {
-    return breath_ && breath_->state() == QAbstractAnimation::Running;
+    return glow_ && glow_->breathing();
 }
 
 void WindowGlowOverlay::makeWindow() {
-    window_ = std::make_unique<GlowWindow>(color_);
-    breath_ = std::make_unique<QVariantAnimation>();
-    breath_->setStartValue(glowBreath::lowOpacity);
-    breath_->setKeyValueAt(0.5, glowBreath::highOpacity);
-    breath_->setEndValue(glowBreath::lowOpacity);
-    breath_->setDuration(2 * glowBreath::halfPeriodMs);
-    breath_->setLoopCount(-1);
-    QObject::connect(breath_.get(), &QVariantAnimation::valueChanged, window_.get(),
-                     [this](const QVariant& value) { window_->setHaloOpacity(value.toReal()); });
+    glow_ = std::make_unique<BreathingGlowWindow>(color_);
 }
 
 void WindowGlowOverlay::show(bool breathing) {
-    if (!window_)
+    if (!glow_)
         makeWindow();
     if (followTimer_.isActive())
         return;
-    window_->setComposited(compositor_.isActive());
+    glow_->window().setComposited(compositor_.isActive());
     follow();
-    if (breathing)
-        breath_->start();
-    window_->show();
-    window_->raise();
+    glow_->breathe(breathing);
+    glow_->window().show();
+    glow_->window().raise();
     followTimer_.start();
 }
 
 void WindowGlowOverlay::follow() {
-    const Point pointer = pointerLocation_();
-    const int half = GlowWindow::size / 2;
-    window_->move(static_cast<int>(std::lround(pointer.x + haloCentreRight - half)),
-                  static_cast<int>(std::lround(pointer.y + haloCentreBelow - half)));
+    glow_->window().move(BreathingGlowWindow::originFor(pointerLocation_()));
 }
 
 void WindowGlowOverlay::hide() {
     followTimer_.stop();
-    if (!window_)
-        return;
-    breath_->stop();
-    window_->setHaloOpacity(glowBreath::restingOpacity);
-    window_->hide();
+    if (glow_)
+        glow_->rest();
 }
 
 } // namespace kvip

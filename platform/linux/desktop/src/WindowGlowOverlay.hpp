@@ -1,12 +1,11 @@
 #pragma once
 
-#include "GlowWindow.hpp"
+#include "BreathingGlowWindow.hpp"
 #include "kvip/platform/Compositor.hpp"
 #include "kvip/platform/Geometry.hpp"
 #include "kvip/platform/GlowOverlay.hpp"
 
 #include <QTimer>
-#include <QVariantAnimation>
 #include <functional>
 #include <memory>
 
@@ -29,7 +28,7 @@ public:
     void hide() override;
 
     // For tests: the window (none before the first showing) and whether it breathes.
-    QWidget* window() const { return window_.get(); }
+    QWidget* window() const { return glow_ ? &glow_->window() : nullptr; }
     bool breathing() const;
 
 private:
@@ -39,8 +38,7 @@ private:
     const Compositor& compositor_;
     std::function<Point()> pointerLocation_;
     QColor color_;
-    std::unique_ptr<GlowWindow> window_;
-    std::unique_ptr<QVariantAnimation> breath_; // made with the window, started per showing
+    std::unique_ptr<BreathingGlowWindow> glow_; // made at the first showing
     QTimer followTimer_;                        // runs exactly while the glow shows
 };
 

@@ -1,5 +1,6 @@
 #include "XkbKeyboard.hpp"
 
+#include "kvip/linux/ModifierKeysyms.hpp"
 #include "kvip/platform/ModifierFlags.hpp"
 
 #include <cstdlib>
@@ -25,33 +26,6 @@ constexpr std::uint16_t stateParts =
     XCB_XKB_STATE_PART_MODIFIER_LATCH | XCB_XKB_STATE_PART_MODIFIER_LOCK |
     XCB_XKB_STATE_PART_GROUP_STATE | XCB_XKB_STATE_PART_GROUP_BASE |
     XCB_XKB_STATE_PART_GROUP_LATCH | XCB_XKB_STATE_PART_GROUP_LOCK;
-
-// The flag a key with this keysym gives to the modifier it is mapped to. AltGr (the right Alt
-// key of most European layouts) is option, as both Alt keys are on the keyboard the modifier
-// titles come from.
-std::uint64_t flagOfKeysym(xkb_keysym_t sym) {
-    switch (sym) {
-    case XKB_KEY_Alt_L:
-    case XKB_KEY_Alt_R:
-    case XKB_KEY_Meta_L:
-    case XKB_KEY_Meta_R:
-    case XKB_KEY_ISO_Level3_Shift:
-        return ModifierFlag::option;
-    case XKB_KEY_Super_L:
-    case XKB_KEY_Super_R:
-        return ModifierFlag::command;
-    case XKB_KEY_Control_L:
-    case XKB_KEY_Control_R:
-        return ModifierFlag::control;
-    case XKB_KEY_Shift_L:
-    case XKB_KEY_Shift_R:
-        return ModifierFlag::shift;
-    case XKB_KEY_Caps_Lock:
-        return ModifierFlag::capsLock;
-    default:
-        return 0;
-    }
-}
 
 } // namespace
 
@@ -153,7 +127,8 @@ void XkbKeyboard::mapModifiers() {
             const int count =
                 keycode ? xkb_keymap_key_get_syms_by_level(keymap_.get(), keycode, 0, 0, &syms) : 0;
             for (int s = 0; s < count; ++s)
-                flagsOfModifier_[static_cast<std::size_t>(modifier)] |= flagOfKeysym(syms[s]);
+                flagsOfModifier_[static_cast<std::size_t>(modifier)] |=
+                    xkb::modifierFlagOfKeysym(syms[s]);
         }
     }
 }
