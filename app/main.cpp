@@ -10,7 +10,7 @@
 #include "settings/SettingsController.hpp"
 #include "shell/AppDelegate.hpp"
 #include "shell/CommandLine.hpp"
-#include "shell/ExtensionMissingNotice.hpp"
+#include "shell/DesktopShortfallNotice.hpp"
 #include "shell/SingleInstance.hpp"
 #include "shell/TraceRecorder.hpp"
 
@@ -18,6 +18,7 @@
 #include <QFile>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -33,6 +34,12 @@ std::unique_ptr<kvip::Platform> makePlatform() {
         printError(QString::fromStdString(error));
     }
     return platform;
+}
+
+// What the desktop withholds from this copy, in words; none when it withholds nothing.
+std::optional<kvip::DesktopShortfallTexts> shortfallOf(const kvip::Platform& platform) {
+    return kvip::desktopShortfallTexts(platform.desktopShortfall(),
+                                       QCoreApplication::applicationFilePath());
 }
 
 // The desktop's connection is gone, and the toolkit's with it: leave at once without running
@@ -66,8 +73,13 @@ int recordTrace(const QString& path) {
         return 1;
     }
     platform->onDisplayLost = [] { leaveWithoutDisplay(nullptr); };
-    if (platform->desktopShortfall() == kvip::DesktopShortfall::gnomeExtensionMissing) {
-        printError(QString::fromUtf8(kvip::extensionMissingLogLine));
+    if (const auto shortfall = shortfallOf(*platform)) {
+        printError(shortfall->logLine);
+    }
+    if (platform->desktopShortfall() == kvip::DesktopShortfall::desktopUnsupported) {
+        // No pointer events come on such a desktop: an empty trace until Ctrl+C would hide it.
+        printError(QStringLiteral("intet optaget: dette skrivebord understøttes ikke endnu"));
+        return 1;
     }
     kvip::TraceRecorder recorder(*platform->services().pointer, file);
     recorder.onRefused = [] { QCoreApplication::exit(1); };
@@ -127,11 +139,11 @@ int runTrayUtility() {
     kvip::AppDelegate delegate(services, defaults, QCoreApplication::arguments());
     instance.onShowRequest = [&delegate] { delegate.applicationShouldHandleReopen(); };
     delegate.applicationDidFinishLaunching();
-    if (platform->desktopShortfall() == kvip::DesktopShortfall::gnomeExtensionMissing) {
-        // No pretending: without the extension nothing is seen, so say what is missing.
-        services.log->log(kvip::extensionMissingLogLine);
+    if (const auto shortfall = shortfallOf(*platform)) {
+        // No pretending: what the desktop withholds keeps shakes from working, so say so.
+        services.log->log(shortfall->logLine.toStdString());
         delegate.showSettings();
-        kvip::showExtensionMissingNotice(delegate.settings()->window());
+        kvip::showDesktopShortfallNotice(delegate.settings()->window(), *shortfall);
     }
     QString listenError;
     if (!instance.listen(&listenError) && !listenError.isEmpty()) {

@@ -90,6 +90,45 @@ TEST_F(Cli, RunsWithoutASessionBusAndStartsNone) {
     QDir(runtime).removeRecursively();
 }
 
+// A Wayland desktop that no backend serves (here a session that says it is sway; the windows go
+// to the fixture's X server, as they would to Xwayland): the settings window says so at start,
+// and a trace is refused at once rather than recording nothing until stopped.
+TEST_F(Cli, OnAWaylandDesktopNoBackendServesItSaysSo) {
+    session::writeSettings({});
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("sway"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    const QString logLine = QStringLiteral("Kvip AI: dette Wayland-skrivebord understøttes ikke "
+                                           "endnu; ingen kvip genkendes");
+
+    QProcess kvip;
+    kvip.setProcessEnvironment(environment);
+    kvip.start(session::kvipBinary(), {});
+    ASSERT_TRUE(kvip.waitForStarted());
+    EXPECT_TRUE(waitUntil([] {
+        return desktop::visibleWindowNamed(
+                   QStringLiteral("Kvip AI understøtter ikke dette skrivebord endnu"))
+            .has_value();
+    })) << "no notice over the settings window";
+    EXPECT_TRUE(desktop::visibleWindowNamed(QStringLiteral("Kvip AI")).has_value());
+    EXPECT_EQ(kvip.state(), QProcess::Running);
+    kvip.terminate();
+    ASSERT_TRUE(kvip.waitForFinished(10000));
+    EXPECT_EQ(kvip.exitCode(), 0);
+    const QString errors = QString::fromLocal8Bit(kvip.readAllStandardError());
+    EXPECT_EQ(errors.count(logLine), 1) << errors.toStdString();
+
+    const QString trace = desktop::outputDirectory() + QStringLiteral("/unsupported-trace.csv");
+    const Finished recording = runKvip({QStringLiteral("--record-trace"), trace}, environment);
+    EXPECT_EQ(recording.status, QProcess::NormalExit);
+    EXPECT_EQ(recording.code, 1);
+    EXPECT_TRUE(recording.errors.contains(logLine)) << recording.errors.toStdString();
+    EXPECT_TRUE(recording.errors.contains(
+        QStringLiteral("kvip-ai: intet optaget: dette skrivebord understøttes ikke endnu")))
+        << recording.errors.toStdString();
+}
+
 TEST_F(Cli, ExitsCleanlyWhenTheDisplayGoes) {
     session::writeSettings({});
     QProcess server;

@@ -6,7 +6,6 @@
 #include "SyslogSystemLog.hpp"
 #include "X11Compositor.hpp"
 #include "XdgAutostartLoginItem.hpp"
-#include "kvip/backends/Backends.hpp"
 #include "kvip/linux/LinuxPlatform.hpp"
 
 #include <csignal>
@@ -377,31 +376,6 @@ TEST(LinuxPlatform, AssemblesEveryServiceOnTheDisplay) {
         EXPECT_NE(service, nullptr);
     EXPECT_EQ(services.statusPanel, nullptr) << "a tray icon of its own";
     EXPECT_EQ(services.loginItem->status(), LoginItemStatus::notRegistered);
-}
-
-TEST(LinuxPlatform, IsTheBackendOfEverySessionButAWaylandOne) {
-    const std::string type = test::environment("XDG_SESSION_TYPE");
-    const std::string wayland = test::environment("WAYLAND_DISPLAY");
-    struct Case {
-        const char* type;
-        const char* wayland;
-        std::string backend;
-    };
-    const Case cases[] = {
-        {"x11", "", "x11"}, {"x11", "wayland-0", "x11"}, {"tty", "", "x11"},
-        {"", "", "x11"},    {"wayland", "", "gnome"},    {"", "wayland-0", "gnome"},
-    };
-    for (const Case& c : cases) {
-        setenv("XDG_SESSION_TYPE", c.type, 1);
-        setenv("WAYLAND_DISPLAY", c.wayland, 1);
-        EXPECT_EQ(sessionBackend().name, c.backend) << c.type << " " << c.wayland;
-    }
-    setenv("XDG_SESSION_TYPE", type.c_str(), 1);
-    setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
-    std::string error;
-    const auto platform = sessionBackend().makePlatform(&error);
-    ASSERT_NE(platform, nullptr) << error;
-    EXPECT_EQ(platform->desktopShortfall(), DesktopShortfall::none);
 }
 
 TEST(LinuxPlatform, WithoutDisplayTheReasonIsGiven) {

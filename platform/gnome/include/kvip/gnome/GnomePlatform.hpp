@@ -37,7 +37,7 @@ private:
 
 std::unique_ptr<Platform> makeGnomePlatform(std::string* error);
 
-// The GNOME backend: every Wayland session.
-inline constexpr Backend gnomeBackend{"gnome", &waylandSession, &makeGnomePlatform};
+// The GNOME backend: Wayland sessions of GNOME Shell.
+inline constexpr Backend gnomeBackend{"gnome", &gnomeSession, &makeGnomePlatform};
 
 } // namespace kvip

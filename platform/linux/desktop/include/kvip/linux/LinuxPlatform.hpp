@@ -33,7 +33,7 @@ private:
 
 std::unique_ptr<Platform> makeX11Platform(std::string* error);
 
-// The X11 backend: the X display of every session that no other backend serves.
-inline constexpr Backend x11Backend{"x11", [] { return true; }, &makeX11Platform};
+// The X11 backend: the X display of every session that is not a Wayland one.
+inline constexpr Backend x11Backend{"x11", &x11Session, &makeX11Platform};
 
 } // namespace kvip
