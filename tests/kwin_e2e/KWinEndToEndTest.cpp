@@ -21,7 +21,7 @@ StoredAction opens(std::string modifier, std::string id) {
 }
 
 // What a copy of the program says in its settings window when KWin did not grant it.
-const QString missingGrant = QStringLiteral("KWIN-GRANT-LINE");
+const QString missingGrant = QStringLiteral("Kvip AI mangler KWins tilladelse");
 
 bool anyCaptionContains(const std::vector<KWinWindow>& windows, const QString& text) {
     for (const KWinWindow& window : windows)
@@ -42,8 +42,7 @@ TEST_F(Shakes, OpenThenRaiseWithoutASecondCopyAndTheOptionActionOpensItsOwn) {
     const int alpha = activePid();
     EXPECT_EQ(windowProcesses(alphaID), std::vector<int>{alpha});
 
-    startInFront(gammaID);
-    ASSERT_TRUE(waitUntilActive(gammaID)) << "active: " << activeApp().value_or("?");
+    ASSERT_TRUE(startInFront(gammaID)) << "active: " << activeApp().value_or("?");
     ASSERT_TRUE(shakeUntilActive(alphaID)) << "active: " << activeApp().value_or("?");
     EXPECT_EQ(activePid(), alpha);
     settle();
@@ -62,8 +61,7 @@ TEST_F(Shakes, NothingHappensWhileAnIgnoredApplicationIsInFront) {
     session::writeSettings(Settings::withActions({opens("none", alphaID)}).ignoring({gammaID}));
     KvipAI kvip;
     ASSERT_TRUE(kvip.waitUntilReady()) << kvip.errorOutput().toStdString();
-    startInFront(gammaID);
-    ASSERT_TRUE(waitUntilActive(gammaID)) << "active: " << activeApp().value_or("?");
+    ASSERT_TRUE(startInFront(gammaID)) << "active: " << activeApp().value_or("?");
     shake();
     settle();
     EXPECT_EQ(activeApp(), gammaID);
@@ -75,20 +73,10 @@ class Glow : public OnKWin {
 protected:
     // Moves the app's window to `frame` through KWin's scripting.
     bool place(const std::string& appID, const QRect& frame) {
-        const auto placed = kwin.evaluate(
-            "(() => { const w = workspace.windowList().find(w => w.desktopFileName === " +
-            nlohmann::json(appID).dump() + "); if (!w) return false; w.frameGeometry = {x: " +
-            std::to_string(frame.x()) + ", y: " + std::to_string(frame.y()) +
-            ", width: " + std::to_string(frame.width()) +
-            ", height: " + std::to_string(frame.height()) + "}; return true; })()");
-        return placed && placed->is_boolean() && placed->get<bool>();
-    }
-    bool activate(const std::string& appID) {
-        const auto done = kwin.evaluate(
-            "(() => { const w = workspace.windowList().find(w => w.desktopFileName === " +
-            nlohmann::json(appID).dump() + "); if (!w) return false; workspace.activeWindow = w;"
-                                           " return true; })()");
-        return done && done->is_boolean() && done->get<bool>() && waitUntilActive(appID);
+        return onWindowOf(appID, "w.frameGeometry = {x: " + std::to_string(frame.x()) +
+                                     ", y: " + std::to_string(frame.y()) +
+                                     ", width: " + std::to_string(frame.width()) +
+                                     ", height: " + std::to_string(frame.height()) + "}");
     }
 };
 
@@ -104,13 +92,11 @@ TEST_F(Glow, TheOverlayFollowsThePointerInKWinsOverlayLayerAndLetsClicksThrough)
     KvipAI kvip;
     ASSERT_TRUE(kvip.waitUntilReady()) << kvip.errorOutput().toStdString();
     // Gamma under the whole band the wave crosses, Beta in front of it in a corner outside it.
-    startInFront(gammaID);
-    ASSERT_TRUE(waitUntilActive(gammaID));
-    startInFront(betaID);
-    ASSERT_TRUE(waitUntilActive(betaID));
+    ASSERT_TRUE(startInFront(gammaID));
+    ASSERT_TRUE(startInFront(betaID));
     ASSERT_TRUE(place(gammaID, QRect(0, 200, 1280, 600)));
     ASSERT_TRUE(place(betaID, QRect(0, 0, 400, 150)));
-    ASSERT_TRUE(activate(betaID));
+    ASSERT_TRUE(bringToFront(betaID));
 
     const auto glowNow = [&] {
         GlowAtPointer now;
@@ -233,7 +219,8 @@ TEST_F(WithoutGrant, TheSettingsWindowSaysWhatTheProgramLacks) {
         << "no window says what is missing";
     EXPECT_TRUE(anyCaptionContains(seen, QStringLiteral("Kvip AI")));
     EXPECT_TRUE(kvip.running());
-    EXPECT_TRUE(kvip.errorOutput().contains(QStringLiteral("org_kde_kwin_keystate")));
+    const QString log = kvip.errorOutput();
+    EXPECT_TRUE(log.contains(QStringLiteral("Kvip AI: KWin giver ikke"))) << log.toStdString();
 }
 
 } // namespace

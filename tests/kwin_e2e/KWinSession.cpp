@@ -122,9 +122,23 @@ bool OnKWin::restartKWin() {
         patienceMs);
 }
 
-void OnKWin::startInFront(const std::string& appID) {
+bool OnKWin::startInFront(const std::string& appID) {
     QProcess::startDetached(QStringLiteral("foot"),
                             {QStringLiteral("--app-id"), QString::fromStdString(appID)});
+    return testing::waitUntil([&] { return !windowProcesses(appID).empty(); }, patienceMs) &&
+           bringToFront(appID);
+}
+
+bool OnKWin::onWindowOf(const std::string& appID, const std::string& statement) {
+    const auto done = kwin.evaluate(
+        "(() => { const w = workspace.windowList().find(w => w.desktopFileName === " +
+        nlohmann::json(appID).dump() + "); if (!w) return false; " + statement +
+        "; return true; })()");
+    return done && done->is_boolean() && done->get<bool>();
+}
+
+bool OnKWin::bringToFront(const std::string& appID) {
+    return onWindowOf(appID, "workspace.activeWindow = w") && waitUntilActive(appID);
 }
 
 void OnKWin::endApps(const std::vector<std::string>& appIDs) {

@@ -72,8 +72,12 @@ protected:
     // org.kde.KWin and the compositor takes input again.
     bool restartKWin();
 
-    // Starts an app of the fixture directly (not through kvip-ai), to put a window in front.
-    void startInFront(const std::string& appID);
+    // Starts an app of the fixture directly (not through kvip-ai) and brings its window to the
+    // front through KWin (it has no activation token to take the focus with).
+    bool startInFront(const std::string& appID);
+    // Runs `statement` in KWin with `w` the app's first window; false when it has none.
+    bool onWindowOf(const std::string& appID, const std::string& statement);
+    bool bringToFront(const std::string& appID);
     // Ends every window's process of these apps.
     void endApps(const std::vector<std::string>& appIDs);
 
