@@ -78,17 +78,6 @@ private:
 
 } // namespace
 
-bool kwinSession() {
-    if (!waylandSession())
-        return false;
-    const char* desktops = std::getenv("XDG_CURRENT_DESKTOP");
-    if (desktops && QString::fromLocal8Bit(desktops)
-                        .split(QLatin1Char(':'))
-                        .contains(QLatin1String("KDE"), Qt::CaseInsensitive))
-        return true;
-    return kwin::kwinOnBus();
-}
-
 std::unique_ptr<Platform> makeKWinPlatform(std::string* error) {
     auto platform = std::make_unique<KWinPlatform>();
     if (!platform->connected()) {
