@@ -5,6 +5,7 @@
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QDBusReply>
+#include <QDir>
 #include <QTemporaryFile>
 
 namespace kvip::e2e::kwin {
@@ -40,7 +41,7 @@ void KWinScripting::Report(const QString& token, const QString& json) {
 
 std::optional<nlohmann::json> KWinScripting::evaluate(const std::string& expression) {
     const QString token = QStringLiteral("kvip-test-probe-%1").arg(next_++);
-    QTemporaryFile file(QStringLiteral("kvip-probe-XXXXXX.js"));
+    QTemporaryFile file(QDir::temp().filePath(QStringLiteral("kvip-probe-XXXXXX.js")));
     if (!file.open())
         return std::nullopt;
     // Unique bus names reach this connection as well as a well-known one would.
@@ -59,10 +60,9 @@ std::optional<nlohmann::json> KWinScripting::evaluate(const std::string& express
     const QDBusReply<int> id = kwin.call(QStringLiteral("loadScript"), file.fileName(), token);
     if (!id.isValid() || id.value() < 0)
         return std::nullopt;
-    QDBusInterface loaded(QStringLiteral("org.kde.KWin"),
-                          QStringLiteral("/Scripting/Script%1").arg(id.value()),
-                          QStringLiteral("org.kde.kwin.Script"));
-    loaded.call(QStringLiteral("run"));
+    // Started through /Scripting, not its own /Scripting/Script<N>: KWin hands an unloaded
+    // script's number to the next one while the old object may still be on the bus.
+    kwin.call(QStringLiteral("start"));
     const bool answered = testing::waitUntil([&] { return reports_.count(token) > 0; }, 10000);
     kwin.call(QStringLiteral("unloadScript"), token);
     if (!answered)
