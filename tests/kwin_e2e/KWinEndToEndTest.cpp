@@ -36,7 +36,7 @@ TEST_F(Shakes, OpenThenRaiseWithoutASecondCopyAndTheOptionActionOpensItsOwn) {
     session::writeSettings(
         Settings::withActions({opens("none", alphaID), opens("option", betaID)}));
     KvipAI kvip;
-    ASSERT_TRUE(kvip.waitUntilReady()) << kvip.errorOutput().toStdString();
+    ASSERT_TRUE(kvip.waitUntilReady());
 
     ASSERT_TRUE(shakeUntilActive(alphaID)) << "active: " << activeApp().value_or("?");
     const int alpha = activePid();
@@ -132,8 +132,9 @@ TEST_F(Glow, TheOverlayFollowsThePointerInKWinsOverlayLayerAndLetsClicksThrough)
     while (waving && !seen) {
         const GlowAtPointer now = glowNow();
         // It follows the pointer batch by batch: at most a few frames behind a fast wave.
-        if (now.overlay && now.overlay->adjusted(-now.overlay->width(), -now.overlay->height(),
-                                                 now.overlay->width(), now.overlay->height())
+        if (now.overlay && now.overlay
+                               ->adjusted(-now.overlay->width(), -now.overlay->height(),
+                                          now.overlay->width(), now.overlay->height())
                                .contains(now.pointer))
             seen = now;
     }
@@ -174,7 +175,8 @@ TEST_F(Tray, TheSwitchInTheTrayMenuStopsShakes) {
             return now && now->contains(QStringLiteral("Slået fra"));
         },
         patienceMs))
-        << tray::menuLabels(*item).value_or(QStringList()).join('|').toStdString();
+        << tray::menuLabels(*item).value_or(QStringList()).join('|').toStdString()
+        << kvip.errorOutput().toStdString();
     EXPECT_TRUE(waitUntil(
         [] {
             const auto enabled = session::readSettings()["values"]["enabled"]["bool"];
@@ -214,8 +216,8 @@ TEST_F(WithoutGrant, TheSettingsWindowSaysWhatTheProgramLacks) {
     KvipAI kvip;
     ASSERT_TRUE(kvip.waitUntilReady()) << kvip.errorOutput().toStdString();
     std::vector<KWinWindow> seen;
-    EXPECT_TRUE(waitUntil(
-        [&] { return anyCaptionContains(seen = windows(), missingGrant); }, patienceMs))
+    EXPECT_TRUE(
+        waitUntil([&] { return anyCaptionContains(seen = windows(), missingGrant); }, patienceMs))
         << "no window says what is missing";
     EXPECT_TRUE(anyCaptionContains(seen, QStringLiteral("Kvip AI")));
     EXPECT_TRUE(kvip.running());

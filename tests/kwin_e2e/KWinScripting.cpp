@@ -47,10 +47,11 @@ std::optional<nlohmann::json> KWinScripting::evaluate(const std::string& express
     // Unique bus names reach this connection as well as a well-known one would.
     const QString self = QDBusConnection::sessionBus().baseService();
     const QString script =
-        QStringLiteral("let value;\n"
-                       "try { value = JSON.stringify((() => (%1))()); }\n"
-                       "catch (e) { value = JSON.stringify({error: String(e)}); }\n"
-                       "callDBus(%2, %3, %4, 'Report', %5, value === undefined ? 'null' : value);\n")
+        QStringLiteral(
+            "let value;\n"
+            "try { value = JSON.stringify((() => (%1))()); }\n"
+            "catch (e) { value = JSON.stringify({error: String(e)}); }\n"
+            "callDBus(%2, %3, %4, 'Report', %5, value === undefined ? 'null' : value);\n")
             .arg(QString::fromStdString(expression), quoted(self), quoted(probePath),
                  quoted(probeInterface), quoted(token));
     file.write(script.toUtf8());

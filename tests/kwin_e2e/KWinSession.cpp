@@ -130,10 +130,10 @@ bool OnKWin::startInFront(const std::string& appID) {
 }
 
 bool OnKWin::onWindowOf(const std::string& appID, const std::string& statement) {
-    const auto done = kwin.evaluate(
-        "(() => { const w = workspace.windowList().find(w => w.desktopFileName === " +
-        nlohmann::json(appID).dump() + "); if (!w) return false; " + statement +
-        "; return true; })()");
+    const auto done =
+        kwin.evaluate("(() => { const w = workspace.windowList().find(w => w.desktopFileName === " +
+                      nlohmann::json(appID).dump() + "); if (!w) return false; " + statement +
+                      "; return true; })()");
     return done && done->is_boolean() && done->get<bool>();
 }
 

@@ -58,39 +58,52 @@ void readNode(const QDBusArgument& node, QList<Row>& rows) {
 }
 
 std::optional<QString> menuPath(const QString& item) {
-    const QVariant path = property(item, QStringLiteral("/StatusNotifierItem"),
-                                   QStringLiteral("org.kde.StatusNotifierItem"),
-                                   QStringLiteral("Menu"));
+    const QVariant path =
+        property(item, QStringLiteral("/StatusNotifierItem"),
+                 QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Menu"));
     if (!path.isValid())
         return std::nullopt;
     return path.value<QDBusObjectPath>().path();
 }
 
-std::optional<QList<Row>> rows(const QString& item) {
+bool event(QDBusInterface& menu, int id, const QString& name) {
+    return menu.call(QStringLiteral("Event"), id, name,
+                     QVariant::fromValue(QDBusVariant(QString())),
+                     uint(QDateTime::currentSecsSinceEpoch()))
+               .type() == QDBusMessage::ReplyMessage;
+}
+
+// Opens the item's menu as a panel does (it asks before it shows it and says when it has
+// opened and closed it; the program may keep its menu as it is while it is open), hands its rows
+// and the menu to `use`, and closes it.
+template <class Use> bool whileOpen(const QString& item, Use use) {
     const auto path = menuPath(item);
     if (!path)
-        return std::nullopt;
+        return false;
     QDBusInterface menu(item, *path, menuInterface);
-    // A panel asks before it shows the menu; the program may fill it then.
     menu.call(QStringLiteral("AboutToShow"), 0);
-    const QDBusMessage reply = menu.call(QStringLiteral("GetLayout"), 0, -1,
-                                         QStringList{QStringLiteral("label"), QStringLiteral("type")});
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 2)
-        return std::nullopt;
-    QList<Row> list;
-    readNode(reply.arguments().at(1).value<QDBusArgument>(), list);
-    return list;
+    event(menu, 0, QStringLiteral("opened"));
+    const QDBusMessage reply =
+        menu.call(QStringLiteral("GetLayout"), 0, -1,
+                  QStringList{QStringLiteral("label"), QStringLiteral("type")});
+    bool used = false;
+    if (reply.type() == QDBusMessage::ReplyMessage && reply.arguments().size() >= 2) {
+        QList<Row> rows;
+        readNode(reply.arguments().at(1).value<QDBusArgument>(), rows);
+        used = use(rows, menu);
+    }
+    event(menu, 0, QStringLiteral("closed"));
+    return used;
 }
 
 } // namespace
 
 std::optional<QString> item() {
-    const QStringList entries =
-        property(QStringLiteral("org.kde.StatusNotifierWatcher"),
-                 QStringLiteral("/StatusNotifierWatcher"),
-                 QStringLiteral("org.kde.StatusNotifierWatcher"),
-                 QStringLiteral("RegisteredStatusNotifierItems"))
-            .toStringList();
+    const QStringList entries = property(QStringLiteral("org.kde.StatusNotifierWatcher"),
+                                         QStringLiteral("/StatusNotifierWatcher"),
+                                         QStringLiteral("org.kde.StatusNotifierWatcher"),
+                                         QStringLiteral("RegisteredStatusNotifierItems"))
+                                    .toStringList();
     auto* bus = QDBusConnection::sessionBus().interface();
     for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
         if (bus->isServiceRegistered(serviceOf(*entry)))
@@ -99,31 +112,23 @@ std::optional<QString> item() {
 }
 
 std::optional<QStringList> menuLabels(const QString& item) {
-    const auto list = rows(item);
-    if (!list)
-        return std::nullopt;
     QStringList labels;
-    for (const Row& row : *list)
-        labels << row.label;
+    if (!whileOpen(item, [&](const QList<Row>& rows, QDBusInterface&) {
+            for (const Row& row : rows)
+                labels << row.label;
+            return true;
+        }))
+        return std::nullopt;
     return labels;
 }
 
 bool clickMenuRow(const QString& item, const QString& label) {
-    const auto list = rows(item);
-    const auto path = menuPath(item);
-    if (!list || !path)
+    return whileOpen(item, [&](const QList<Row>& rows, QDBusInterface& menu) {
+        for (const Row& row : rows)
+            if (row.label == label)
+                return event(menu, row.id, QStringLiteral("clicked"));
         return false;
-    for (const Row& row : *list) {
-        if (row.label != label)
-            continue;
-        QDBusInterface menu(item, *path, menuInterface);
-        const QDBusMessage reply =
-            menu.call(QStringLiteral("Event"), row.id, QStringLiteral("clicked"),
-                      QVariant::fromValue(QDBusVariant(QString())),
-                      uint(QDateTime::currentSecsSinceEpoch()));
-        return reply.type() == QDBusMessage::ReplyMessage;
-    }
-    return false;
+    });
 }
 
 } // namespace kvip::e2e::kwin::tray

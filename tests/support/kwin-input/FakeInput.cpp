@@ -92,8 +92,7 @@ std::unique_ptr<FakeInput> FakeInput::open(std::string* error) {
     return std::unique_ptr<FakeInput>(new FakeInput(std::move(connection)));
 }
 
-FakeInput::FakeInput(std::unique_ptr<Connection> connection)
-    : connection_(std::move(connection)) {}
+FakeInput::FakeInput(std::unique_ptr<Connection> connection) : connection_(std::move(connection)) {}
 
 FakeInput::~FakeInput() = default;
 
