@@ -1,27 +1,16 @@
 // Each run has a home of its own with one desktop entry, set before GLib reads the environment.
 
-#include "kvip/testsupport/TestMain.hpp"
+#include "kvip/testsupport/TestHome.hpp"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-#include <cstdio>
-#include <cstdlib>
+#include "kvip/testsupport/TestMain.hpp"
 
 namespace {
 
 void makeHome() {
-    static QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qunsetenv("XDG_DATA_HOME");
-    qunsetenv("XDG_CONFIG_HOME");
-    QDir(home.path()).mkpath(".local/share/applications");
-    QFile entry(home.path() + "/.local/share/applications/kvip-gnome-test.desktop");
-    if (!entry.open(QIODevice::WriteOnly)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(entry.fileName()));
-        std::exit(1);
-    }
-    entry.write("[Desktop Entry]\nType=Application\nName=Kvip GNOME-test\nExec=true\n");
+    kvip::testing::homeWithApplicationEntry(
+        "kvip-gnome-test.desktop", [](const QString&) -> QByteArray {
+            return "[Desktop Entry]\nType=Application\nName=Kvip GNOME-test\nExec=true\n";
+        });
 }
 
 const kvip::testing::BeforeApplication home{&makeHome};

@@ -2,6 +2,7 @@
 // environment leaves it open, and the platform of a Wayland desktop that no backend serves.
 
 #include "DesktopTestSupport.hpp"
+#include "EveryService.hpp"
 #include "kvip/backends/Backends.hpp"
 #include "kvip/linux/SessionEnvironment.hpp"
 
@@ -141,14 +142,7 @@ TEST(UnsupportedDesktop, OffersEveryServiceAndRecognisesNothing) {
     ASSERT_NE(platform, nullptr) << error;
     EXPECT_EQ(platform->desktopShortfall(), DesktopShortfall::desktopUnsupported);
     const Services services = platform->services();
-    for (const void* service :
-         {static_cast<const void*>(services.workspace), static_cast<const void*>(services.pointer),
-          static_cast<const void*>(services.keys), static_cast<const void*>(services.layout),
-          static_cast<const void*>(services.loginItem), static_cast<const void*>(services.log),
-          static_cast<const void*>(services.clock), static_cast<const void*>(services.trayProbe),
-          static_cast<const void*>(services.glowOverlay)})
-        EXPECT_NE(service, nullptr);
-    EXPECT_EQ(services.statusPanel, nullptr) << "a tray icon of its own";
+    expectEveryServiceAndATrayIcon(services);
 
     EXPECT_EQ(services.pointer->addGlobalMonitor(shakeEventMask, [](const PointerEvent&) {}),
               std::nullopt);

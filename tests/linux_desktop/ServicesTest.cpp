@@ -2,6 +2,7 @@
 // compositor check.
 
 #include "DesktopTestSupport.hpp"
+#include "EveryService.hpp"
 #include "ProcessFacts.hpp"
 #include "SyslogSystemLog.hpp"
 #include "X11Compositor.hpp"
@@ -367,14 +368,7 @@ TEST(LinuxPlatform, AssemblesEveryServiceOnTheDisplay) {
     auto platform = LinuxPlatform::create(&error);
     ASSERT_NE(platform, nullptr) << error;
     const Services services = platform->services();
-    for (const void* service :
-         {static_cast<const void*>(services.workspace), static_cast<const void*>(services.pointer),
-          static_cast<const void*>(services.keys), static_cast<const void*>(services.layout),
-          static_cast<const void*>(services.loginItem), static_cast<const void*>(services.log),
-          static_cast<const void*>(services.clock), static_cast<const void*>(services.trayProbe),
-          static_cast<const void*>(services.glowOverlay)})
-        EXPECT_NE(service, nullptr);
-    EXPECT_EQ(services.statusPanel, nullptr) << "a tray icon of its own";
+    expectEveryServiceAndATrayIcon(services);
     EXPECT_EQ(services.loginItem->status(), LoginItemStatus::notRegistered);
 }
 
