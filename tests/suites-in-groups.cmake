@@ -1,4 +1,4 @@
-# Fails when the test program PROGRAM has a test suite that none of its real-shell groups runs:
+# Fails when the test program PROGRAM has a test suite that none of its groups runs:
 # each group runs whole suites (--gtest_filter=Suite.*), so a new test goes into a suite of a
 # group, and a new suite into a group.
 #   cmake -DPROGRAM=... -DSUITES="A;B" -P suites-in-groups.cmake
@@ -16,7 +16,7 @@ foreach(suite ${found})
   endif()
 endforeach()
 if(missing)
-  message(FATAL_ERROR "suites that no real-shell group runs: ${missing} (add them to a group)")
+  message(FATAL_ERROR "suites that no group runs: ${missing} (add them to a group)")
 endif()
 list(LENGTH found count)
 message(STATUS "${count} suites, each in a group")
