@@ -1,5 +1,6 @@
 // The program's own Wayland connection on a real KWin whose desktop entries do not grant this
 // binary the restricted interfaces.
+#include "FreshSession.hpp"
 #include "KWinWindows.hpp"
 #include "TestClient.hpp"
 #include "kvip/fakes/FakePlatform.hpp"
@@ -17,12 +18,7 @@ using kwin::WaylandSession;
 using ::testing::HasSubstr;
 
 TEST(WaylandSessionUngranted, knowsNoModifiers) {
-    FakeSystemLog log;
-    WaylandSession session(log);
-    EXPECT_TRUE(session.connected());
-    EXPECT_FALSE(session.restrictedInterfacesGranted());
-    EXPECT_FALSE(session.modifiersKnown());
-    EXPECT_EQ(session.modifierFlags(), 0u);
+    expectFreshSession(false);
 }
 
 // With another program's window in front, KWin refuses a token to a program without the grant;

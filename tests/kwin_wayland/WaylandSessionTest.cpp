@@ -4,6 +4,7 @@
 #include "kvip/kwin/WaylandSession.hpp"
 
 #include "FakeInput.hpp"
+#include "FreshSession.hpp"
 #include "KWinWindows.hpp"
 #include "KeyStateModifiers.hpp"
 #include "TestClient.hpp"
@@ -47,13 +48,7 @@ TEST(KeyStateMapping, eachKeyGivesTheFlagOfItsKeysym) {
 }
 
 TEST(WaylandSessionGranted, getsTheRestrictedInterfacesAndTheModifiers) {
-    FakeSystemLog log;
-    WaylandSession session(log);
-    EXPECT_TRUE(session.connected());
-    EXPECT_TRUE(session.restrictedInterfacesGranted());
-    EXPECT_TRUE(session.modifiersKnown());
-    EXPECT_EQ(session.modifierFlags(), 0u);
-    EXPECT_THAT(log.lines, IsEmpty());
+    EXPECT_THAT(expectFreshSession(true), IsEmpty());
 }
 
 struct KeysCase {
