@@ -13,11 +13,6 @@ namespace kvip::e2e::kwin {
 
 namespace {
 
-constexpr const char* windowList =
-    "workspace.windowList().map(w => ({app: w.desktopFileName || '', pid: w.pid, layer: w.layer,"
-    " x: w.frameGeometry.x, y: w.frameGeometry.y, width: w.frameGeometry.width,"
-    " height: w.frameGeometry.height, caption: w.caption || ''}))";
-
 std::string kwinOwner() {
     const auto reply =
         QDBusConnection::sessionBus().interface()->serviceOwner(QStringLiteral("org.kde.KWin"));
@@ -40,11 +35,7 @@ void OnKWin::TearDown() {
 }
 
 std::optional<std::string> OnKWin::activeApp() {
-    const auto app = kwin.evaluate("workspace.activeWindow ?"
-                                   " workspace.activeWindow.desktopFileName || '' : ''");
-    if (!app || !app->is_string())
-        return std::nullopt;
-    return app->get<std::string>();
+    return testing::activeApp(kwin);
 }
 
 bool OnKWin::waitUntilActive(const std::string& appID) {
@@ -57,16 +48,7 @@ int OnKWin::activePid() {
 }
 
 std::vector<KWinWindow> OnKWin::windows() {
-    std::vector<KWinWindow> list;
-    const auto all = kwin.evaluate(windowList);
-    if (!all || !all->is_array())
-        return list;
-    for (const auto& each : *all)
-        list.push_back({each.value("app", ""), each.value("pid", 0), each.value("layer", -1),
-                        QRect(int(each.value("x", 0.0)), int(each.value("y", 0.0)),
-                              int(each.value("width", 0.0)), int(each.value("height", 0.0))),
-                        each.value("caption", "")});
-    return list;
+    return testing::kwinWindows(kwin).value_or(std::vector<KWinWindow>{});
 }
 
 std::vector<int> OnKWin::windowProcesses(const std::string& appID) {
@@ -130,15 +112,11 @@ bool OnKWin::startInFront(const std::string& appID) {
 }
 
 bool OnKWin::onWindowOf(const std::string& appID, const std::string& statement) {
-    const auto done =
-        kwin.evaluate("(() => { const w = workspace.windowList().find(w => w.desktopFileName === " +
-                      nlohmann::json(appID).dump() + "); if (!w) return false; " + statement +
-                      "; return true; })()");
-    return done && done->is_boolean() && done->get<bool>();
+    return testing::onWindowOf(kwin, appID, statement);
 }
 
 bool OnKWin::bringToFront(const std::string& appID) {
-    return onWindowOf(appID, "workspace.activeWindow = w") && waitUntilActive(appID);
+    return testing::bringToFront(kwin, appID, patienceMs);
 }
 
 void OnKWin::endApps(const std::vector<std::string>& appIDs) {

@@ -5,7 +5,7 @@
 // KWin's fake input, which the fixture grants to this test program.
 
 #include "FakeInput.hpp"
-#include "KWinScripting.hpp"
+#include "KWinWindows.hpp"
 #include "Session.hpp"
 
 #include <QRect>
@@ -21,6 +21,9 @@
 namespace kvip::e2e::kwin {
 
 using kvip::testing::FakeInput;
+using kvip::testing::kwinOverlayLayer;
+using kvip::testing::KWinScripting;
+using kvip::testing::KWinWindow;
 
 // Long upper bounds: a loaded 2-core machine under ASan runs KWin and the program slowly.
 constexpr int patienceMs = 60000;
@@ -33,17 +36,6 @@ constexpr std::uint32_t leftAltKey = 56, leftButton = 0x110;
 inline const std::string alphaID = "dk.kvip.test.Alpha";
 inline const std::string betaID = "dk.kvip.test.Beta";
 inline const std::string gammaID = "dk.kvip.test.Gamma";
-
-// A window as KWin's scripting shows it.
-struct KWinWindow {
-    std::string appID; // desktopFileName: the Wayland app id
-    int pid = 0;
-    int layer = 0;
-    QRect frame;
-    std::string caption;
-};
-// KWin::Layer::OverlayLayer, where KWin puts layer-shell surfaces of the overlay layer.
-constexpr int kwinOverlayLayer = 9;
 
 class OnKWin : public ::testing::Test {
 protected:

@@ -4,15 +4,17 @@
 
 namespace kvip::testing {
 
-TestClient::TestClient(const QString& appID, const QString& activationToken) {
+TestClient::TestClient(const std::string& appID, const std::string& activationToken) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("XDG_ACTIVATION_TOKEN"));
-    if (!activationToken.isEmpty())
-        environment.insert(QStringLiteral("XDG_ACTIVATION_TOKEN"), activationToken);
+    if (!activationToken.empty())
+        environment.insert(QStringLiteral("XDG_ACTIVATION_TOKEN"),
+                           QString::fromStdString(activationToken));
     process_.setProcessEnvironment(environment);
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(QStringLiteral("foot"), {QStringLiteral("--app-id"), appID,
-                                            QStringLiteral("sleep"), QStringLiteral("600")});
+    process_.start(QStringLiteral("foot"),
+                   {QStringLiteral("--app-id"), QString::fromStdString(appID),
+                    QStringLiteral("sleep"), QStringLiteral("600")});
     process_.waitForStarted();
 }
 
@@ -21,14 +23,6 @@ TestClient::~TestClient() {
     if (!process_.waitForFinished(5000))
         process_.kill();
     process_.waitForFinished();
-}
-
-std::optional<QJsonObject> windowOfApp(KWinProbe& probe, const QString& appID) {
-    if (const auto windows = probe.windows())
-        for (const auto& window : *windows)
-            if (window.toObject().value(QStringLiteral("app")).toString() == appID)
-                return window.toObject();
-    return std::nullopt;
 }
 
 } // namespace kvip::testing

@@ -1,19 +1,19 @@
 #pragma once
 
-#include "KWinProbe.hpp"
-
-#include <QJsonObject>
 #include <QProcess>
-#include <QString>
-#include <optional>
+#include <string>
 
 namespace kvip::testing {
+
+// The app ids of the tests' clients: one in front, one the program launches.
+inline const std::string frontApp = "kvip-test-front";
+inline const std::string launchedApp = "kvip-test-launched";
 
 // A Wayland terminal (foot) with a known app id, stopped with the test.
 class TestClient {
 public:
     // `activationToken`: passed as XDG_ACTIVATION_TOKEN, as a launcher does.
-    explicit TestClient(const QString& appID, const QString& activationToken = {});
+    explicit TestClient(const std::string& appID, const std::string& activationToken = {});
     ~TestClient();
     TestClient(const TestClient&) = delete;
     TestClient& operator=(const TestClient&) = delete;
@@ -23,8 +23,5 @@ public:
 private:
     QProcess process_;
 };
-
-// The first of KWin's windows with this app id, as the probe sees them now.
-std::optional<QJsonObject> windowOfApp(KWinProbe& probe, const QString& appID);
 
 } // namespace kvip::testing

@@ -1,8 +1,9 @@
 // The program's own Wayland connection on a real KWin whose desktop entries do not grant this
 // binary the restricted interfaces.
-#include "KWinProbe.hpp"
+#include "FreshSession.hpp"
+#include "KWinWindows.hpp"
 #include "TestClient.hpp"
-#include "TestLog.hpp"
+#include "kvip/fakes/FakePlatform.hpp"
 #include "kvip/kwin/WaylandSession.hpp"
 #include "kvip/testsupport/Wait.hpp"
 
@@ -12,35 +13,26 @@
 namespace kvip::testing {
 namespace {
 
+using fakes::FakeSystemLog;
 using kwin::WaylandSession;
 using ::testing::HasSubstr;
 
 TEST(WaylandSessionUngranted, knowsNoModifiers) {
-    TestLog log;
-    WaylandSession session(log);
-    EXPECT_TRUE(session.connected());
-    EXPECT_FALSE(session.restrictedInterfacesGranted());
-    EXPECT_FALSE(session.modifiersKnown());
-    EXPECT_EQ(session.modifierFlags(), 0u);
+    expectFreshSession(false);
 }
 
 // With another program's window in front, KWin refuses a token to a program without the grant;
 // the refusal is no token, logged once.
 TEST(WaylandSessionUngranted, getsNoActivationTokenAndSaysSoOnce) {
-    TestLog log;
+    FakeSystemLog log;
     WaylandSession session(log);
-    KWinProbe probe;
-    TestClient front(QStringLiteral("kvip-test-front"));
+    KWinScripting kwin;
+    TestClient front(frontApp);
     ASSERT_TRUE(front.started());
-    ASSERT_TRUE(waitUntil([&] { return windowOfApp(probe, QStringLiteral("kvip-test-front")); }));
-    ASSERT_TRUE(waitUntil([&] {
-        probe.activate(QStringLiteral("kvip-test-front"));
-        const auto window = windowOfApp(probe, QStringLiteral("kvip-test-front"));
-        return window && window->value(QStringLiteral("active")).toBool();
-    }));
+    ASSERT_TRUE(bringToFront(kwin, frontApp, waitLimitMs));
     std::vector<std::string> tokens;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        session.requestActivationToken("kvip-test-launched",
+        session.requestActivationToken(launchedApp,
                                        [&](std::string token) { tokens.push_back(token); });
         ASSERT_TRUE(waitUntil([&] { return tokens.size() == std::size_t(attempt + 1); }));
     }

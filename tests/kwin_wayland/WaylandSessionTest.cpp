@@ -4,11 +4,12 @@
 #include "kvip/kwin/WaylandSession.hpp"
 
 #include "FakeInput.hpp"
-#include "KWinProbe.hpp"
+#include "FreshSession.hpp"
+#include "KWinWindows.hpp"
 #include "KeyStateModifiers.hpp"
 #include "TestClient.hpp"
-#include "TestLog.hpp"
 #include "keystate-client-protocol.h"
+#include "kvip/fakes/FakePlatform.hpp"
 #include "kvip/platform/ModifierFlags.hpp"
 #include "kvip/testsupport/Wait.hpp"
 
@@ -20,6 +21,7 @@
 namespace kvip::testing {
 namespace {
 
+using fakes::FakeSystemLog;
 using kwin::WaylandSession;
 using ::testing::IsEmpty;
 
@@ -46,96 +48,83 @@ TEST(KeyStateMapping, eachKeyGivesTheFlagOfItsKeysym) {
 }
 
 TEST(WaylandSessionGranted, getsTheRestrictedInterfacesAndTheModifiers) {
-    TestLog log;
-    WaylandSession session(log);
-    EXPECT_TRUE(session.connected());
-    EXPECT_TRUE(session.restrictedInterfacesGranted());
-    EXPECT_TRUE(session.modifiersKnown());
-    EXPECT_EQ(session.modifierFlags(), 0u);
-    EXPECT_THAT(log.lines, IsEmpty());
+    EXPECT_THAT(expectFreshSession(true), IsEmpty());
 }
 
-struct HeldKeys {
+struct KeysCase {
     const char* name;
     std::vector<std::uint32_t> keys; // evdev codes, pressed in this order
     std::uint64_t flags;
 };
 
-class WaylandSessionModifiers : public ::testing::TestWithParam<HeldKeys> {};
+class WaylandSessionModifiers : public ::testing::TestWithParam<KeysCase> {};
 
 // The session's keyboard layout is Danish: the right Alt key is AltGr.
 INSTANTIATE_TEST_SUITE_P(
     Keys, WaylandSessionModifiers,
-    ::testing::Values(HeldKeys{"Shift", {KEY_LEFTSHIFT}, ModifierFlag::shift},
-                      HeldKeys{"RightShift", {KEY_RIGHTSHIFT}, ModifierFlag::shift},
-                      HeldKeys{"Control", {KEY_LEFTCTRL}, ModifierFlag::control},
-                      HeldKeys{"Alt", {KEY_LEFTALT}, ModifierFlag::option},
-                      HeldKeys{"AltGr", {KEY_RIGHTALT}, ModifierFlag::option},
-                      HeldKeys{"Meta", {KEY_LEFTMETA}, ModifierFlag::command},
-                      HeldKeys{"ControlAlt",
+    ::testing::Values(KeysCase{"Shift", {KEY_LEFTSHIFT}, ModifierFlag::shift},
+                      KeysCase{"RightShift", {KEY_RIGHTSHIFT}, ModifierFlag::shift},
+                      KeysCase{"Control", {KEY_LEFTCTRL}, ModifierFlag::control},
+                      KeysCase{"Alt", {KEY_LEFTALT}, ModifierFlag::option},
+                      KeysCase{"AltGr", {KEY_RIGHTALT}, ModifierFlag::option},
+                      KeysCase{"Meta", {KEY_LEFTMETA}, ModifierFlag::command},
+                      KeysCase{"ControlAlt",
                                {KEY_LEFTCTRL, KEY_LEFTALT},
                                ModifierFlag::control | ModifierFlag::option},
-                      HeldKeys{"ShiftMeta",
+                      KeysCase{"ShiftMeta",
                                {KEY_LEFTSHIFT, KEY_LEFTMETA},
                                ModifierFlag::shift | ModifierFlag::command}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(WaylandSessionModifiers, heldKeysGiveTheirFlagsUntilReleased) {
-    TestLog log;
+    FakeSystemLog log;
     WaylandSession session(log);
-    FakeInput input;
-    ASSERT_TRUE(input.available());
-    for (std::uint32_t key : GetParam().keys)
-        input.key(key, true);
-    EXPECT_TRUE(waitUntil([&] { return session.modifierFlags() == GetParam().flags; }))
-        << "held: " << session.modifierFlags();
-    for (auto key = GetParam().keys.rbegin(); key != GetParam().keys.rend(); ++key)
-        input.key(*key, false);
+    std::string error;
+    const auto input = FakeInput::open(&error);
+    ASSERT_TRUE(input) << error;
+    {
+        const HeldKeys held(*input, GetParam().keys);
+        EXPECT_TRUE(waitUntil([&] { return session.modifierFlags() == GetParam().flags; }))
+            << "held: " << session.modifierFlags();
+    }
     EXPECT_TRUE(waitUntil([&] { return session.modifierFlags() == 0; }))
         << "after release: " << session.modifierFlags();
 }
 
 TEST(WaylandSessionLocks, capsLockCountsWhileLocked) {
-    TestLog log;
+    FakeSystemLog log;
     WaylandSession session(log);
-    FakeInput input;
-    ASSERT_TRUE(input.available());
-    input.tap(KEY_CAPSLOCK);
+    std::string error;
+    const auto input = FakeInput::open(&error);
+    ASSERT_TRUE(input) << error;
+    input->tap(KEY_CAPSLOCK);
     EXPECT_TRUE(waitUntil([&] { return session.modifierFlags() == ModifierFlag::capsLock; }));
-    input.tap(KEY_CAPSLOCK);
+    input->tap(KEY_CAPSLOCK);
     EXPECT_TRUE(waitUntil([&] { return session.modifierFlags() == 0; }));
 }
 
 // Another program's window is in front; the window launched with the token becomes the active
-// one. (KWin 6.3 also focuses a new window without a token at its default focus stealing
-// prevention, and focuses neither at "extreme", so the focus alone does not tell the token's
-// effect; the token's being granted does.)
+// one. (KWin 6.3 focuses a new window without a token too, even at the fixture's focus stealing
+// prevention "high", and focuses neither at "extreme", so the focus alone does not tell the
+// token's effect; the token's being granted does.)
 TEST(WaylandSessionGranted, anActivationTokenFocusesTheLaunchedWindow) {
-    TestLog log;
+    FakeSystemLog log;
     WaylandSession session(log);
-    KWinProbe probe;
-    TestClient front(QStringLiteral("kvip-test-front"));
+    KWinScripting kwin;
+    TestClient front(frontApp);
     ASSERT_TRUE(front.started());
-    ASSERT_TRUE(waitUntil([&] { return windowOfApp(probe, QStringLiteral("kvip-test-front")); }));
-    ASSERT_TRUE(waitUntil([&] {
-        probe.activate(QStringLiteral("kvip-test-front"));
-        const auto window = windowOfApp(probe, QStringLiteral("kvip-test-front"));
-        return window && window->value(QStringLiteral("active")).toBool();
-    }));
+    ASSERT_TRUE(bringToFront(kwin, frontApp, waitLimitMs));
 
     std::optional<std::string> token;
-    session.requestActivationToken("kvip-test-launched",
+    session.requestActivationToken(launchedApp,
                                    [&](std::string answer) { token = std::move(answer); });
     ASSERT_TRUE(waitUntil([&] { return token.has_value(); }));
     ASSERT_FALSE(token->empty());
     EXPECT_NE(*token, "not-granted-666");
 
-    TestClient launched(QStringLiteral("kvip-test-launched"), QString::fromStdString(*token));
+    TestClient launched(launchedApp, *token);
     ASSERT_TRUE(launched.started());
-    EXPECT_TRUE(waitUntil([&] {
-        const auto window = windowOfApp(probe, QStringLiteral("kvip-test-launched"));
-        return window && window->value(QStringLiteral("active")).toBool();
-    }));
+    EXPECT_TRUE(waitUntil([&] { return activeApp(kwin) == launchedApp; }));
     EXPECT_THAT(log.lines, IsEmpty());
 }
 

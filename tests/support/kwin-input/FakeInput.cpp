@@ -133,6 +133,11 @@ void FakeInput::keyUp(std::uint32_t key) {
     connection_->flush();
 }
 
+void FakeInput::tap(std::uint32_t key) {
+    keyDown(key);
+    keyUp(key);
+}
+
 std::vector<std::int64_t> FakeInput::play(const std::vector<e2e::Step>& steps) {
     std::vector<std::int64_t> sent;
     sent.reserve(steps.size());

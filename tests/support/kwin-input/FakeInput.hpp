@@ -31,6 +31,8 @@ public:
     void click(std::uint32_t button);
     void keyDown(std::uint32_t key);
     void keyUp(std::uint32_t key);
+    // A press and a release, as a lock key is toggled.
+    void tap(std::uint32_t key);
 
     // Plays the steps at their due times (absolute deadlines, so late steps do not shift the
     // ones after) and returns when each was sent, in nanoseconds on CLOCK_MONOTONIC.

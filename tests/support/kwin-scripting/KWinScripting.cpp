@@ -8,7 +8,7 @@
 #include <QDir>
 #include <QTemporaryFile>
 
-namespace kvip::e2e::kwin {
+namespace kvip::testing {
 
 namespace {
 
@@ -64,7 +64,7 @@ std::optional<nlohmann::json> KWinScripting::evaluate(const std::string& express
     // Started through /Scripting, not its own /Scripting/Script<N>: KWin hands an unloaded
     // script's number to the next one while the old object may still be on the bus.
     kwin.call(QStringLiteral("start"));
-    const bool answered = testing::waitUntil([&] { return reports_.count(token) > 0; }, 10000);
+    const bool answered = waitUntil([&] { return reports_.count(token) > 0; }, 10000);
     kwin.call(QStringLiteral("unloadScript"), token);
     if (!answered)
         return std::nullopt;
@@ -76,4 +76,4 @@ std::optional<nlohmann::json> KWinScripting::evaluate(const std::string& express
     return value;
 }
 
-} // namespace kvip::e2e::kwin
+} // namespace kvip::testing

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-namespace kvip::e2e::kwin {
+namespace kvip::testing {
 
 class KWinScripting : public QObject {
     Q_OBJECT
@@ -34,4 +34,4 @@ private:
     int next_ = 0;
 };
 
-} // namespace kvip::e2e::kwin
+} // namespace kvip::testing
