@@ -12,8 +12,8 @@ export KVIP_AI=$build/app/kvip-ai
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 
-"$fixture" --extension-dir "$build/gnome-extension/legacy" --unsafe-mode --allow "$KVIP_AI" -- "$bench" --program | tee -a "$out"
-"$fixture" --extension-dir "$build/gnome-extension/legacy" --unsafe-mode --allow "$bench" -- "$bench" --listen | tee -a "$out"
+"$fixture" --extension-dir "$build/gnome-extension" --unsafe-mode --allow "$KVIP_AI" -- "$bench" --program | tee -a "$out"
+"$fixture" --extension-dir "$build/gnome-extension" --unsafe-mode --allow "$bench" -- "$bench" --listen | tee -a "$out"
 "$fixture" --no-extension --unsafe-mode -- "$bench" | tee -a "$out"
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
