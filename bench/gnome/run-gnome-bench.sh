@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # run-gnome-bench.sh BUILD_DIR: the GNOME Shell figures, each in a fresh headless shell: with the
-# extension serving the real kvip-ai, with it serving this benchmark as a stand-in client, and
-# without the extension. Prints the raw lines and the medians; a release build gives the
+# extension serving the real kvip-ai (its glow on, and off), with it serving this benchmark as a
+# stand-in client, and without the extension. The fixture installs the extension's variant for
+# the shell it starts (GNOME 43 or 45 and later). Prints the raw lines and the medians; a release build gives the
 # figures for the README.
 set -euo pipefail
 build=$(cd "${1:?usage: run-gnome-bench.sh BUILD_DIR}" && pwd)
@@ -13,6 +14,7 @@ out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 
 "$fixture" --extension-dir "$build/gnome-extension" --unsafe-mode --allow "$KVIP_AI" -- "$bench" --program | tee -a "$out"
+"$fixture" --extension-dir "$build/gnome-extension" --unsafe-mode --allow "$KVIP_AI" -- "$bench" --program --no-glow | tee -a "$out"
 "$fixture" --extension-dir "$build/gnome-extension" --unsafe-mode --allow "$bench" -- "$bench" --listen | tee -a "$out"
 "$fixture" --no-extension --unsafe-mode -- "$bench" | tee -a "$out"
 
@@ -21,7 +23,7 @@ field() { sed -n "s/.* $1=\([0-9.]*\).*/\1/p"; }
 cpu() { grep "^motion mode=$1 rate=$2 " "$out" | field cpu_us_per_event | median; }
 for rate in 125 1000; do
   without=$(cpu no-extension $rate)
-  for mode in program listening; do
+  for mode in program program-no-glow listening; do
     with=$(cpu $mode $rate)
     per_frame=$(grep "^motion mode=$mode rate=$rate " "$out" |
       awk '{ for (i = 1; i <= NF; i++) { split($i, kv, "="); f[kv[1]] = kv[2] } if (f["signals"] / f["frames"] > m) m = f["signals"] / f["frames"] } END { printf "%.2f", m }')
