@@ -601,14 +601,16 @@ function runCases({standIns, load, GLib, Gio, configDir}) {
         check(actor && !actor.visible, 'the overlay shows before it is asked to');
         equal(actor.reactive, false, 'reactive');
         equal(actor.icon_size, 60, 'size');
+        // Where it is drawn: its place in the overlay moved by its translation.
+        const drawnAt = () => [actor.x + actor.translation_x, actor.y + actor.translation_y];
         answered(program.call('ShowGlow', '(b)', [false]));
-        equal([actor.visible, actor.x, actor.y], [true, 270, 370], 'shown at the pointer');
+        equal([actor.visible, ...drawnAt()], [true, 270, 370], 'shown at the pointer');
         equal(actor.transitions.length, 0, 'animations without breathing');
         standIns.movePointer(480, 90);
         standIns.movePointer(500, 100);
-        equal([actor.x, actor.y], [270, 370], 'moved before the frame');
+        equal(drawnAt(), [270, 370], 'moved before the frame');
         standIns.frame();
-        equal([actor.x, actor.y], [470, 70], 'at the frame after the moves');
+        equal(drawnAt(), [470, 70], 'at the frame after the moves');
         answered(program.call('HideGlow'));
         equal(actor.visible, false, 'hidden');
         equal(
