@@ -1,9 +1,11 @@
 // kvip-gnome-shell-bench: what motion costs GNOME Shell, run inside the GNOME fixture (with its
 // unsafe mode, for the frame counter). With --listen it asks the extension for samples as the
-// program does; with --program the real kvip-ai ($KVIP_AI, with detection on) is the listener;
-// without either, it only injects. A bus monitor counts the sample signals, whoever gets them.
+// program does; with --program the real kvip-ai ($KVIP_AI, with detection on) is the listener,
+// and with --no-glow as well the program's glow is switched off in its settings, which tells
+// the glow's drawing apart from the rest; without either, it only injects. A bus monitor counts
+// the sample signals, whoever gets them.
 //
-//   kvip-gnome-shell-bench [--listen | --program] [--rounds N]
+//   kvip-gnome-shell-bench [--listen | --program [--no-glow]] [--rounds N]
 // Prints one line per measurement: rate, events, the shell's CPU per event (all its threads,
 // from /proc/<pid>/stat), frames drawn, signals and samples received; then the still pointer's
 // 10 s: the shell's context switches, and signals received.
@@ -97,6 +99,7 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     const bool listen = args.contains(QStringLiteral("--listen"));
     const bool program = args.contains(QStringLiteral("--program"));
+    const bool glow = !args.contains(QStringLiteral("--no-glow"));
     const int roundsAt = int(args.indexOf(QStringLiteral("--rounds")));
     const int rounds = roundsAt > 0 ? args.value(roundsAt + 1).toInt() : 3;
     const char* pidText = std::getenv("KVIP_GNOME_SHELL_PID");
@@ -128,7 +131,10 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<kvip::e2e::KvipAI> kvip;
     if (program) {
-        kvip::e2e::session::writeSettings(kvip::e2e::Settings{});
+        kvip::e2e::Settings settings;
+        if (!glow)
+            settings.glowEnabled = false;
+        kvip::e2e::session::writeSettings(settings);
         kvip = std::make_unique<kvip::e2e::KvipAI>();
         if (!kvip->waitUntilReady() || !samplesFlow(*input, monitor)) {
             std::fprintf(stderr, "kvip-gnome-shell-bench: kvip-ai did not ask for samples\n");
@@ -136,7 +142,9 @@ int main(int argc, char** argv) {
         }
     }
     std::mt19937 random(20261218);
-    const char* mode = program ? "program" : listen ? "listening" : "no-extension";
+    const char* mode = program  ? (glow ? "program" : "program-no-glow")
+                       : listen ? "listening"
+                                : "no-extension";
     // A first wave warms the shell's caches; it is not counted.
     measure(*input, bus, monitor, shellPid, 125, 1, random);
     for (int round = 0; round < rounds; ++round) {

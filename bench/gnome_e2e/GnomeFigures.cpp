@@ -65,7 +65,7 @@ bool focus(ShellBus& bus, const std::string& app) {
              " const w = global.get_window_actors().map(a => a.meta_window).find(w => "
              "t.get_window_app(w).get_id() === " +
                  nlohmann::json(app).dump() +
-                 "); if (!w) return false; imports.ui.main.activateWindow(w,"
+                 "); if (!w) return false; Main.activateWindow(w,"
                  " global.display.get_current_time_roundtrip()); return true; })()");
     return done && done->is_boolean() && done->get<bool>();
 }

@@ -11,5 +11,5 @@ if [ ! -d "$build" ]; then
 fi
 cmake --build "$build" --target kvip-ai kvip-gnome-figures kvip-gnome-extension >/dev/null
 export KVIP_AI=$PWD/$build/app/kvip-ai
-exec tests/fixture/gnome-session.sh --extension-dir "$PWD/$build/gnome-extension/legacy" \
+exec tests/fixture/gnome-session.sh --extension-dir "$PWD/$build/gnome-extension" \
   --unsafe-mode --allow "$KVIP_AI" -- "$PWD/$build/bench/gnome_e2e/kvip-gnome-figures"

@@ -94,7 +94,8 @@ function createBus({GLib, Gio, connection, shared, interfaceXml, errors, emit, s
                 },
             );
             apps.watchFront(id => {
-                for (const name of subscribers) emit(name, 'FrontAppChanged', '(s)', [id]);
+                const parameters = new GLib.Variant('(s)', [id]);
+                for (const name of subscribers) emit(name, 'FrontAppChanged', parameters);
             });
             exported = Gio.DBusExportedObject.wrapJSObject(interfaceXml, dispatcher());
             exported.export(connection, shared.objectPath);

@@ -1,6 +1,10 @@
 // The glow: the program's halo image in an overlay above every window, centred on the pointer
 // and following it, never taking input; at rest or breathing, with the opacities and timing the
 // program's own glow window uses.
+//
+// It follows the pointer by its translation, a transform applied when it is drawn: a new
+// position would have the shell lay out its UI group again every frame (whose size functions
+// are JavaScript).
 
 /* exported createGlow */
 function createGlow({GLib, Gio, St, Clutter, Main, pointer, timing, errors}) {
@@ -13,7 +17,7 @@ function createGlow({GLib, Gio, St, Clutter, Main, pointer, timing, errors}) {
     let owner = null;
 
     function place(x, y) {
-        actor.set_position(Math.round(x - diameter / 2), Math.round(y - diameter / 2));
+        actor.set_translation(Math.round(x - diameter / 2), Math.round(y - diameter / 2), 0);
     }
 
     function present() {

@@ -24,13 +24,13 @@ function createKvipShell(shell) {
         const connection = Gio.DBus.session;
         const errors = createRequestErrors(shared.interfaceName);
         // Every signal goes to one client, never to the whole bus.
-        const emit = (destination, signal, signature, args) =>
+        const emit = (destination, signal, parameters) =>
             connection.emit_signal(
                 destination,
                 shared.objectPath,
                 shared.interfaceName,
                 signal,
-                new GLib.Variant(signature, args),
+                parameters,
             );
         const pointer = createPointer({
             GLib,

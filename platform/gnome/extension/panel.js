@@ -75,7 +75,7 @@ function createPanel({GLib, Gio, St, Clutter, Main, PanelMenu, PopupMenu, errors
                 return new PopupMenu.PopupSeparatorMenuItem();
         }
         item.connect('activate', () => {
-            if (owner) emit(owner, 'StatusMenuActivated', '(s)', [row.id]);
+            if (owner) emit(owner, 'StatusMenuActivated', new GLib.Variant('(s)', [row.id]));
         });
         return item;
     }

@@ -131,6 +131,29 @@ function runCases({standIns, load, GLib, Gio, configDir}) {
         );
     });
 
+    test('a long frame sends all of its samples, however many, and the next only its own', () => {
+        const program = client(':1.10', KVIP);
+        answered(program.call('StartPointerSamples'));
+        // A second at 1 kHz before the frame: far more than any frame before it held.
+        const moves = Array.from({length: 1000}, (_, i) => [i, 2 * i + 0.5, i % 2 ? ALT : 0]);
+        for (const [x, y, mask] of moves) standIns.movePointer(x, y, mask);
+        standIns.frame();
+        standIns.movePointer(7, 8, BUTTON1);
+        standIns.frame();
+        const batches = samplesOf(program);
+        equal(batches.length, 2, 'signals');
+        equal(
+            batches[0].map(([x, y, , mask]) => [x, y, mask]),
+            moves,
+            'the long frame',
+        );
+        equal(
+            batches[1].map(([x, y, , mask]) => [x, y, mask]),
+            [[7, 8, BUTTON1]],
+            'the frame after it',
+        );
+    });
+
     test('nothing is sent and nothing is scheduled while the pointer is still', () => {
         const program = client(':1.10', KVIP);
         answered(program.call('StartPointerSamples'));
@@ -578,11 +601,16 @@ function runCases({standIns, load, GLib, Gio, configDir}) {
         check(actor && !actor.visible, 'the overlay shows before it is asked to');
         equal(actor.reactive, false, 'reactive');
         equal(actor.icon_size, 60, 'size');
+        // Where it is drawn: its place in the overlay moved by its translation.
+        const drawnAt = () => [actor.x + actor.translation_x, actor.y + actor.translation_y];
         answered(program.call('ShowGlow', '(b)', [false]));
-        equal([actor.visible, actor.x, actor.y], [true, 270, 370], 'shown at the pointer');
+        equal([actor.visible, ...drawnAt()], [true, 270, 370], 'shown at the pointer');
         equal(actor.transitions.length, 0, 'animations without breathing');
+        standIns.movePointer(480, 90);
         standIns.movePointer(500, 100);
-        equal([actor.x, actor.y], [470, 70], 'after a move');
+        equal(drawnAt(), [270, 370], 'moved before the frame');
+        standIns.frame();
+        equal(drawnAt(), [470, 70], 'at the frame after the moves');
         answered(program.call('HideGlow'));
         equal(actor.visible, false, 'hidden');
         equal(

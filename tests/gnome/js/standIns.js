@@ -44,7 +44,16 @@ function makeStandIns(GLib, Gio, shellVersion) {
             super();
             Object.assign(
                 this,
-                {visible: true, opacity: 255, x: 0, y: 0, children: [], transitions: []},
+                {
+                    visible: true,
+                    opacity: 255,
+                    x: 0,
+                    y: 0,
+                    translation_x: 0,
+                    translation_y: 0,
+                    children: [],
+                    transitions: [],
+                },
                 props,
             );
             this.destroyed = false;
@@ -62,6 +71,12 @@ function makeStandIns(GLib, Gio, shellVersion) {
         set_position(x, y) {
             this.x = x;
             this.y = y;
+        }
+
+        set_translation(x, y, z) {
+            this.translation_x = x;
+            this.translation_y = y;
+            this.translation_z = z;
         }
 
         add_child(child) {
