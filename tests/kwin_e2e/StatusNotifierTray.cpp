@@ -3,7 +3,6 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
@@ -26,10 +25,21 @@ QString serviceOf(const QString& entry) {
     return entry.section(QLatin1Char('/'), 0, 0);
 }
 
+// Plain method calls, no QDBusInterface: that one introspects the object, and for every
+// signature without a Qt type (dbusmenu's layout) Qt 6.8 registers a meta type that it never
+// frees, which LeakSanitizer reports when the test ends.
+QDBusMessage call(const QString& service, const QString& path, const QString& interface,
+                  const QString& method, const QVariantList& arguments) {
+    QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
+    message.setArguments(arguments);
+    return QDBusConnection::sessionBus().call(message);
+}
+
 QVariant property(const QString& service, const QString& path, const QString& interface,
                   const QString& name) {
-    QDBusInterface properties(service, path, QStringLiteral("org.freedesktop.DBus.Properties"));
-    const QDBusMessage reply = properties.call(QStringLiteral("Get"), interface, name);
+    const QDBusMessage reply =
+        call(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
+             QStringLiteral("Get"), {interface, name});
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return {};
     return reply.arguments().first().value<QDBusVariant>().variant();
@@ -66,12 +76,21 @@ std::optional<QString> menuPath(const QString& item) {
     return path.value<QDBusObjectPath>().path();
 }
 
-bool event(QDBusInterface& menu, int id, const QString& name) {
-    return menu.call(QStringLiteral("Event"), id, name,
-                     QVariant::fromValue(QDBusVariant(QString())),
-                     uint(QDateTime::currentSecsSinceEpoch()))
-               .type() == QDBusMessage::ReplyMessage;
-}
+// The item's menu object on the bus.
+struct Menu {
+    QString item;
+    QString path;
+
+    QDBusMessage call(const QString& method, const QVariantList& arguments) const {
+        return tray::call(item, path, menuInterface, method, arguments);
+    }
+    bool event(int id, const QString& name) const {
+        return call(QStringLiteral("Event"),
+                    {id, name, QVariant::fromValue(QDBusVariant(QString())),
+                     uint(QDateTime::currentSecsSinceEpoch())})
+                   .type() == QDBusMessage::ReplyMessage;
+    }
+};
 
 // Opens the item's menu as a panel does (it asks before it shows it and says when it has
 // opened and closed it; the program may keep its menu as it is while it is open), hands its rows
@@ -80,19 +99,19 @@ template <class Use> bool whileOpen(const QString& item, Use use) {
     const auto path = menuPath(item);
     if (!path)
         return false;
-    QDBusInterface menu(item, *path, menuInterface);
-    menu.call(QStringLiteral("AboutToShow"), 0);
-    event(menu, 0, QStringLiteral("opened"));
+    const Menu menu{item, *path};
+    menu.call(QStringLiteral("AboutToShow"), {0});
+    menu.event(0, QStringLiteral("opened"));
     const QDBusMessage reply =
-        menu.call(QStringLiteral("GetLayout"), 0, -1,
-                  QStringList{QStringLiteral("label"), QStringLiteral("type")});
+        menu.call(QStringLiteral("GetLayout"),
+                  {0, -1, QStringList{QStringLiteral("label"), QStringLiteral("type")}});
     bool used = false;
     if (reply.type() == QDBusMessage::ReplyMessage && reply.arguments().size() >= 2) {
         QList<Row> rows;
         readNode(reply.arguments().at(1).value<QDBusArgument>(), rows);
         used = use(rows, menu);
     }
-    event(menu, 0, QStringLiteral("closed"));
+    menu.event(0, QStringLiteral("closed"));
     return used;
 }
 
@@ -113,7 +132,7 @@ std::optional<QString> item() {
 
 std::optional<QStringList> menuLabels(const QString& item) {
     QStringList labels;
-    if (!whileOpen(item, [&](const QList<Row>& rows, QDBusInterface&) {
+    if (!whileOpen(item, [&](const QList<Row>& rows, const Menu&) {
             for (const Row& row : rows)
                 labels << row.label;
             return true;
@@ -123,10 +142,10 @@ std::optional<QStringList> menuLabels(const QString& item) {
 }
 
 bool clickMenuRow(const QString& item, const QString& label) {
-    return whileOpen(item, [&](const QList<Row>& rows, QDBusInterface& menu) {
+    return whileOpen(item, [&](const QList<Row>& rows, const Menu& menu) {
         for (const Row& row : rows)
             if (row.label == label)
-                return event(menu, row.id, QStringLiteral("clicked"));
+                return menu.event(row.id, QStringLiteral("clicked"));
         return false;
     });
 }
