@@ -14,14 +14,13 @@ namespace {
 
 constexpr char probePath[] = "/dk/kvip/test/KWinProbe";
 
-// The script's body: %1 is the probe's unique bus name, %2 its path.
-constexpr char script[] = R"(
+// The script's end: it reports the windows to %1 (the probe's unique bus name) at %2 (its path).
+constexpr char reportScript[] = R"(
 const windows = workspace.stackingOrder.map(w => ({
     app: w.desktopFileName, caption: w.caption, pid: w.pid, layer: w.layer,
     active: w === workspace.activeWindow, x: w.frameGeometry.x, y: w.frameGeometry.y,
     width: w.frameGeometry.width, height: w.frameGeometry.height}));
-callDBus("%1", "%2", "dk.kvip.test.KWinProbe", "report",
-         JSON.stringify(windows));
+callDBus("%1", "%2", "dk.kvip.test.KWinProbe", "report", JSON.stringify(windows));
 )";
 
 QDBusInterface scripting() {
@@ -45,12 +44,24 @@ void KWinProbe::report(const QString& windows) {
 }
 
 std::optional<QJsonArray> KWinProbe::windows() {
+    return run({});
+}
+
+std::optional<QJsonArray> KWinProbe::activate(const QString& appID) {
+    const QString quoted = QString::fromUtf8(QJsonDocument(QJsonArray{appID}).toJson());
+    return run(QStringLiteral("for (const w of workspace.windowList())\n"
+                              "    if (w.desktopFileName === %1[0]) workspace.activeWindow = w;\n")
+                   .arg(quoted));
+}
+
+std::optional<QJsonArray> KWinProbe::run(const QString& body) {
     const QString path = folder_.filePath(QStringLiteral("probe.js"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return std::nullopt;
-    file.write(QString::fromLatin1(script)
-                   .arg(QDBusConnection::sessionBus().baseService(), QString::fromLatin1(probePath))
+    file.write((body + QString::fromLatin1(reportScript)
+                           .arg(QDBusConnection::sessionBus().baseService(),
+                                QString::fromLatin1(probePath)))
                    .toUtf8());
     file.close();
     reported_.reset();

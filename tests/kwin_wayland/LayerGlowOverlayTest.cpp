@@ -7,8 +7,10 @@
 #include "kvip/testsupport/Wait.hpp"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QJsonObject>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
@@ -109,6 +111,22 @@ TEST(LayerGlowOverlayOnKWin, sitsInTheOverlayLayerAtThePointAndLetsClicksThrough
     glow.moveTo({200, 150});
     glow.show(false);
     EXPECT_TRUE(waitUntil([&] { return glowAt(probe, 200 + 5 - 32, 150 + 6 - 32); }));
+}
+
+// On two outputs side by side, the surface is made anew on the output the pointer crossed to.
+TEST(LayerGlowOverlayOnTwoOutputs, followsThePointerOntoTheOtherOutput) {
+    KWinProbe probe;
+    ASSERT_EQ(QGuiApplication::screens().size(), 2);
+    const QRect second = QGuiApplication::screens().at(1)->geometry();
+    kwin::LayerGlowOverlay glow;
+    glow.moveTo({300, 200});
+    glow.show(false);
+    ASSERT_TRUE(waitUntil([&] { return glowAt(probe, 300 + 5 - 32, 200 + 6 - 32); }));
+    const QPoint there = second.topLeft() + QPoint(300, 200);
+    glow.moveTo({double(there.x()), double(there.y())});
+    EXPECT_TRUE(waitUntil([&] { return glowAt(probe, there.x() + 5 - 32, there.y() + 6 - 32); }));
+    glow.moveTo({400, 250});
+    EXPECT_TRUE(waitUntil([&] { return glowAt(probe, 400 + 5 - 32, 250 + 6 - 32); }));
 }
 
 } // namespace

@@ -32,7 +32,9 @@ TEST(WaylandSessionUngranted, getsNoActivationTokenAndSaysSoOnce) {
     KWinProbe probe;
     TestClient front(QStringLiteral("kvip-test-front"));
     ASSERT_TRUE(front.started());
+    ASSERT_TRUE(waitUntil([&] { return windowOfApp(probe, QStringLiteral("kvip-test-front")); }));
     ASSERT_TRUE(waitUntil([&] {
+        probe.activate(QStringLiteral("kvip-test-front"));
         const auto window = windowOfApp(probe, QStringLiteral("kvip-test-front"));
         return window && window->value(QStringLiteral("active")).toBool();
     }));

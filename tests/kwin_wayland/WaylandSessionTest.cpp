@@ -106,15 +106,19 @@ TEST(WaylandSessionLocks, capsLockCountsWhileLocked) {
     EXPECT_TRUE(waitUntil([&] { return session.modifierFlags() == 0; }));
 }
 
-// Another window is in front, and KWin keeps new windows from taking the focus on their own:
-// the token makes the launched window the active one.
+// Another program's window is in front; the window launched with the token becomes the active
+// one. (KWin 6.3 also focuses a new window without a token at its default focus stealing
+// prevention, and focuses neither at "extreme", so the focus alone does not tell the token's
+// effect; the token's being granted does.)
 TEST(WaylandSessionGranted, anActivationTokenFocusesTheLaunchedWindow) {
     TestLog log;
     WaylandSession session(log);
     KWinProbe probe;
     TestClient front(QStringLiteral("kvip-test-front"));
     ASSERT_TRUE(front.started());
+    ASSERT_TRUE(waitUntil([&] { return windowOfApp(probe, QStringLiteral("kvip-test-front")); }));
     ASSERT_TRUE(waitUntil([&] {
+        probe.activate(QStringLiteral("kvip-test-front"));
         const auto window = windowOfApp(probe, QStringLiteral("kvip-test-front"));
         return window && window->value(QStringLiteral("active")).toBool();
     }));

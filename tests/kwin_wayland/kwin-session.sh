@@ -3,12 +3,12 @@
 # and stops exactly what it started: a session bus of its own and kwin_wayland, in temporary HOME
 # and XDG folders. (This folder's own until the shared KWin fixture takes its place.)
 #
-#   kwin-session.sh [--grant EXECUTABLE]... -- command [args...]
+#   kwin-session.sh [--grant EXECUTABLE]... [--outputs N] -- command [args...]
 #     --grant EXE  an application desktop entry whose Exec is EXE's canonical path, listing the
 #                  restricted interfaces the tests need (keystate, plasma window management,
 #                  fake input): KWin offers them to that executable only
-# The keyboard layout is Danish (the right Alt key is AltGr); focus stealing prevention is
-# "high", so that only a window with a valid activation token is focused on its own. The command
+#     --outputs N  N virtual outputs of 1280x800 side by side (default 1)
+# The keyboard layout is Danish (the right Alt key is AltGr). The command
 # runs with WAYLAND_DISPLAY, the session bus, QT_QPA_PLATFORM=wayland and KVIP_KWIN_PID set; its
 # exit status is the script's.
 set -uo pipefail
@@ -16,9 +16,11 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../fixture/session-common.sh"
 granted=()
+outputs=1
 while [ $# -gt 0 ]; do
   case "$1" in
     --grant) granted+=("$2"); shift ;;
+    --outputs) outputs=$2; shift ;;
     --) shift; break ;;
     *) echo "kwin-session: unknown option $1" >&2; exit 2 ;;
   esac
@@ -69,7 +71,6 @@ X-KDE-Wayland-Interfaces=org_kde_kwin_keystate,org_kde_plasma_window_management,
 ENTRY
 done
 printf '[Layout]\nLayoutList=dk\nUse=true\n' >"$XDG_CONFIG_HOME/kxkbrc"
-printf '[Windows]\nFocusStealingPreventionLevel=3\n' >"$XDG_CONFIG_HOME/kwinrc"
 
 dbus-daemon --session --nofork --nopidfile --address="unix:path=$XDG_RUNTIME_DIR/bus" \
   --print-address=1 >"$session/bus.address" 2>"$session/bus.log" &
@@ -78,7 +79,8 @@ wait_for 20 test -s "$session/bus.address" || fail "the session bus did not star
 export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$session/bus.address")
 
 socket=kvip-kwin-$$
-kwin_wayland --virtual --width 1280 --height 800 --socket "$socket" --no-lockscreen \
+kwin_wayland --virtual --width 1280 --height 800 --output-count "$outputs" --socket "$socket" \
+  --no-lockscreen \
   --no-global-shortcuts >"$session/kwin.log" 2>&1 &
 kwin_pid=$!
 pids+=($kwin_pid)

@@ -1,5 +1,6 @@
 // The lint rules of the tree's JavaScript: ESLint's recommended ones, for the GNOME Shell
-// extension (GJS: the shell's `global`, the legacy `imports`) and its tests under plain gjs.
+// extension (GJS: the shell's `global`, the legacy `imports`) and its tests under plain gjs, and
+// for the KWin script (KWin's scripting globals).
 // Formatting is Prettier's (prettier.config.json). Run by scripts/check-format.sh from the top
 // of the tree.
 import js from '@eslint/js';
@@ -40,5 +41,18 @@ export default [
             'tests/gnome/js/esmTest.js',
         ],
         languageOptions: {sourceType: 'module'},
+    },
+    {
+        // The KWin script: what KWin's script engine defines, and the values the build puts in
+        // front of it.
+        files: ['platform/kwin/script/**/*.js'],
+        languageOptions: {
+            globals: {
+                workspace: 'readonly',
+                callDBus: 'readonly',
+                QTimer: 'readonly',
+                kvipShared: 'readonly',
+            },
+        },
     },
 ];

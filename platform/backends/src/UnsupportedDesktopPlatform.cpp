@@ -6,9 +6,7 @@
 #include "SyslogSystemLog.hpp"
 #include "WaylandServices.hpp"
 #include "XdgAutostartLoginItem.hpp"
-#include "kvip/linux/XkbLetters.hpp"
-
-#include <xkbcommon/xkbcommon.h>
+#include "kvip/linux/NamedKeymap.hpp"
 
 namespace kvip {
 
@@ -56,17 +54,13 @@ public:
 // focused window of the program's.
 class DefaultKeyboardLayout : public KeyboardLayout {
 public:
+    DefaultKeyboardLayout() { keymap_.build({}, {}, {}); }
     std::optional<std::string> plainCharacter(std::uint16_t keyCode) const override {
-        return keymap_ ? xkb::plainCharacterOnKeymap(keymap_.get(), 0, keyCode) : std::nullopt;
+        return keymap_.plainCharacter(keyCode);
     }
 
 private:
-    std::unique_ptr<xkb_context, void (*)(xkb_context*)> context_{
-        xkb_context_new(XKB_CONTEXT_NO_FLAGS), xkb_context_unref};
-    std::unique_ptr<xkb_keymap, void (*)(xkb_keymap*)> keymap_{
-        context_ ? xkb_keymap_new_from_names(context_.get(), nullptr, XKB_KEYMAP_COMPILE_NO_FLAGS)
-                 : nullptr,
-        xkb_keymap_unref};
+    xkb::NamedKeymap keymap_;
 };
 
 class UnsupportedDesktopPlatform : public Platform {

@@ -153,8 +153,8 @@ InstallResult installGnomeExtension() {
         return {false, QStringLiteral(
                            "GNOME Shell %1 er for gammel; udvidelsen kræver GNOME 43 eller nyere")
                            .arg(major)};
-    const QString folder =
-        shippedFolder(QStringLiteral("gnome-extension/") + variant, QStringLiteral("metadata.json"));
+    const QString folder = shippedFolder(QStringLiteral("gnome-extension/") + variant,
+                                         QStringLiteral("metadata.json"));
     if (folder.isEmpty())
         return {false,
                 QStringLiteral("udvidelsen (%1) blev ikke fundet ved programmet").arg(variant)};

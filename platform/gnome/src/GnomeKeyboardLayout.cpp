@@ -61,8 +61,7 @@ Names namesOf(GSettings* settings) {
 
 } // namespace
 
-GnomeKeyboardLayout::GnomeKeyboardLayout()
-    : sources_(sourcesSettings()) {
+GnomeKeyboardLayout::GnomeKeyboardLayout() : sources_(sourcesSettings()) {
     if (sources_)
         changedHandler_ = g_signal_connect_swapped(
             sources_.get(), "changed",

@@ -20,18 +20,13 @@ QString currentOwner(const QDBusConnection& bus) {
 
 } // namespace
 
-bool kwinOnBus(const QDBusConnection& bus) {
-    return !currentOwner(bus).isEmpty();
-}
-
 KWinOwner::KWinOwner(const QDBusConnection& bus, QObject* parent)
     : QObject(parent), bus_(bus),
       watcher_(new QDBusServiceWatcher(QString::fromLatin1(kwinBusName), bus_,
                                        QDBusServiceWatcher::WatchForOwnerChange, this)) {
-    connect(watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
-            [this](const QString&, const QString&, const QString& newOwner) {
-                changeTo(newOwner);
-            });
+    connect(
+        watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
+        [this](const QString&, const QString&, const QString& newOwner) { changeTo(newOwner); });
     owner_ = currentOwner(bus_);
 }
 

@@ -33,7 +33,4 @@ private:
     QString owner_;
 };
 
-// Whether org.kde.KWin has an owner on the bus now.
-bool kwinOnBus(const QDBusConnection& bus = QDBusConnection::sessionBus());
-
 } // namespace kvip::kwin

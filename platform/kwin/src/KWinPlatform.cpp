@@ -14,10 +14,8 @@
 #include "kvip/kwin/LayerGlowOverlay.hpp"
 #include "kvip/kwin/ScriptInterface.hpp"
 #include "kvip/kwin/WaylandSession.hpp"
-#include "kvip/linux/SessionEnvironment.hpp"
 
 #include <QString>
-#include <cstdlib>
 
 namespace kvip {
 
@@ -41,8 +39,7 @@ public:
         NoKeyState keys;
         kwin::KWinKeyboardLayout layout;
         kwin::ScriptWorkspace workspace{
-            bridge, log,
-            [this](const std::string& appID, std::function<void(std::string)> done) {
+            bridge, log, [this](const std::string& appID, std::function<void(std::string)> done) {
                 wayland.requestActivationToken(appID, std::move(done));
             }};
         XdgAutostartLoginItem loginItem{programApplicationID, "Kvip AI", programCommand,

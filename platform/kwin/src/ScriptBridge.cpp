@@ -47,9 +47,9 @@ bool ScriptBridge::fromKWin() {
 }
 
 void ScriptBridge::refuseMalformed(const char* method) {
-    sendErrorReply(QDBusError::InvalidArgs,
-                   QStringLiteral("%1: ikke på den form grænsefladen giver").arg(
-                       QLatin1String(method)));
+    sendErrorReply(
+        QDBusError::InvalidArgs,
+        QStringLiteral("%1: ikke på den form grænsefladen giver").arg(QLatin1String(method)));
 }
 
 void ScriptBridge::kwinChanged() {
@@ -95,8 +95,7 @@ void ScriptBridge::Hello(const QString& script) {
         sendErrorReply(QDBusError::NotSupported,
                        QStringLiteral("programmet taler version %1").arg(scriptInterfaceVersion));
         log_.log("Kvip AI: et KWin-script af version " + std::to_string(*version) +
-                 " meldte sig; programmet taler version " +
-                 std::to_string(scriptInterfaceVersion));
+                 " meldte sig; programmet taler version " + std::to_string(scriptInterfaceVersion));
         return;
     }
     // A script that starts again (loaded anew into the same KWin) asks for everything again.

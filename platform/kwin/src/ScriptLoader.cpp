@@ -38,8 +38,8 @@ QString shippedScriptFile() {
     return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + mainFile;
 }
 
-ScriptLoader::ScriptLoader(KWinOwner& kwin, SystemLog& log, QString scriptFile,
-                           QString pluginName, QObject* parent)
+ScriptLoader::ScriptLoader(KWinOwner& kwin, SystemLog& log, QString scriptFile, QString pluginName,
+                           QObject* parent)
     : QObject(parent), kwin_(kwin), log_(log), scriptFile_(std::move(scriptFile)),
       pluginName_(std::move(pluginName)) {
     if (scriptFile_.isEmpty()) {
@@ -74,7 +74,8 @@ void ScriptLoader::load(int attempt) {
                         return;
                     const QDBusMessage reply = watcher->reply();
                     if (reply.type() == QDBusMessage::ErrorMessage &&
-                        reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.UnknownObject") &&
+                        reply.errorName() ==
+                            QLatin1String("org.freedesktop.DBus.Error.UnknownObject") &&
                         attempt < retries) {
                         QTimer::singleShot(retryDelay, this, [this, owner, attempt] {
                             if (owner == loadingFor_)
@@ -101,8 +102,8 @@ void ScriptLoader::load(int attempt) {
                           log_.log("Kvip AI: KWin afviste scriptet " + scriptFile_.toStdString());
                           return;
                       }
-                      const QString path = scriptingPath + QStringLiteral("/Script") +
-                                           QString::number(id.value());
+                      const QString path =
+                          scriptingPath + QStringLiteral("/Script") + QString::number(id.value());
                       then(bus.asyncCall(QDBusMessage::createMethodCall(
                                owner, path, QStringLiteral("org.kde.kwin.Script"),
                                QStringLiteral("run"))),

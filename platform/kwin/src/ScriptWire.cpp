@@ -59,8 +59,7 @@ std::optional<std::vector<ScriptSample>> samplesOfWire(const QString& text) {
         const auto age = integerOf(flat.at(i + 2), 0, intHighest);
         if (!x || !y || !age)
             return std::nullopt;
-        samples.push_back(
-            {static_cast<int>(*x), static_cast<int>(*y), static_cast<int>(*age)});
+        samples.push_back({static_cast<int>(*x), static_cast<int>(*y), static_cast<int>(*age)});
     }
     return samples;
 }

@@ -59,13 +59,12 @@ std::vector<RunningApplication> ScriptWorkspace::runningApplications() {
         return {};
     std::optional<WindowList> answer;
     QEventLoop wait;
-    QObject::connect(&bridge_, &ScriptBridge::windowsListed, &wait,
-                     [&](const WindowList& list) {
-                         if (list.serial != serial)
-                             return;
-                         answer = list;
-                         wait.quit();
-                     });
+    QObject::connect(&bridge_, &ScriptBridge::windowsListed, &wait, [&](const WindowList& list) {
+        if (list.serial != serial)
+            return;
+        answer = list;
+        wait.quit();
+    });
     QObject::connect(&bridge_, &ScriptBridge::scriptGone, &wait, &QEventLoop::quit);
     QTimer::singleShot(answerTime, &wait, &QEventLoop::quit);
     wait.exec(QEventLoop::ExcludeUserInputEvents);

@@ -124,14 +124,15 @@ bool LinuxWorkspace::open(const std::string& appID, OpenCompletion completion) {
 void LinuxWorkspace::launch(const std::shared_ptr<const DesktopEntry>& entry,
                             OpenCompletion completion) {
     const std::uint32_t inputTime = x_.lastInputTime();
-    launchEntry(*entry, record(*entry),
-                glib::Shared<GAppLaunchContext>::adopt(
-                    newStartupLaunchContext([inputTime] { return inputTime; })),
-                [records = std::weak_ptr<LaunchRecords>(launches_), id = entry->id](int pid) {
-                    if (auto held = records.lock())
-                        held->add(pid, id);
-                },
-                std::move(completion));
+    launchEntry(
+        *entry, record(*entry),
+        glib::Shared<GAppLaunchContext>::adopt(
+            newStartupLaunchContext([inputTime] { return inputTime; })),
+        [records = std::weak_ptr<LaunchRecords>(launches_), id = entry->id](int pid) {
+            if (auto held = records.lock())
+                held->add(pid, id);
+        },
+        std::move(completion));
     launchFocus_.launched(entry->id, inputTime);
 }
 

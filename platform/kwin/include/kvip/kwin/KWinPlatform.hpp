@@ -6,6 +6,7 @@
 // through the program's own Wayland connection; installed applications and launching through
 // GIO, as on every Linux desktop.
 
+#include "kvip/linux/SessionEnvironment.hpp"
 #include "kvip/platform/Platform.hpp"
 
 #include <memory>
@@ -17,12 +18,8 @@ namespace kvip {
 // `error`, without a Wayland connection.
 std::unique_ptr<Platform> makeKWinPlatform(std::string* error);
 
-// A Wayland session with KWin: XDG_CURRENT_DESKTOP names KDE, or org.kde.KWin has an owner on
-// the session bus.
-bool kwinSession();
-
-// The KDE Plasma backend; listed before the GNOME one, whose detection takes every Wayland
-// session.
+// The KDE Plasma backend: Wayland sessions of KWin (kwinSession(), with the other backends'
+// detection in kvip/linux/SessionEnvironment.hpp).
 inline constexpr Backend kwinBackend{"kwin", &kwinSession, &makeKWinPlatform};
 
 } // namespace kvip

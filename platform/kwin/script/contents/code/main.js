@@ -7,13 +7,7 @@
 // shared with the program, platform/kwin/shared-with-script.json) in front of this file.
 
 function tell(method, argument) {
-    callDBus(
-        kvipShared.busName,
-        kvipShared.objectPath,
-        kvipShared.interfaceName,
-        method,
-        argument,
-    );
+    callDBus(kvipShared.busName, kvipShared.objectPath, kvipShared.interfaceName, method, argument);
 }
 
 function singleShot(ms, run) {
@@ -95,8 +89,8 @@ function activate(request) {
 function listWindows(request) {
     const windows = workspace
         .windowList()
-        .filter((window) => window.normalWindow)
-        .map((window) => ({pid: window.pid, app: String(window.desktopFileName || '')}));
+        .filter(window => window.normalWindow)
+        .map(window => ({pid: window.pid, app: String(window.desktopFileName || '')}));
     tell('Windows', JSON.stringify({serial: request.serial, windows}));
 }
 
@@ -120,7 +114,7 @@ function poll() {
         kvipShared.objectPath,
         kvipShared.interfaceName,
         'Poll',
-        (answer) => {
+        answer => {
             if (mine !== generation) return;
             watchdog.stop();
             failures = 0;
@@ -164,7 +158,7 @@ function lookForProgram() {
         'org.freedesktop.DBus',
         'NameHasOwner',
         kvipShared.busName,
-        (owned) => {
+        owned => {
             if (mine !== generation) return;
             watchdog.stop();
             if (owned) greet();

@@ -16,8 +16,7 @@ namespace kvip::xkb {
 class NamedKeymap {
 public:
     NamedKeymap();
-    void build(const std::string& layouts, const std::string& variants,
-               const std::string& options);
+    void build(const std::string& layouts, const std::string& variants, const std::string& options);
     std::optional<std::string> plainCharacter(std::uint16_t keyCode) const;
 
 private:
