@@ -198,11 +198,11 @@ void still(FakeInput& input, qint64 kwin, KvipAI* kvip, BusMonitor& calls, BusMo
     const auto programAfter = kvip ? kvip::e2e::processStats(kvip->pid()) : std::nullopt;
     std::printf("still mode=%s seconds=%d kwin_wakeups=%lld kwin_cpu_ms=%.0f",
                 kvip ? "program" : "no-script", seconds,
-                kwinAfter->contextSwitches - kwinBefore->contextSwitches,
+                kvip::e2e::wakeupsBetween(*kwinBefore, *kwinAfter),
                 (kwinAfter->cpuSeconds - kwinBefore->cpuSeconds) * 1000);
     if (programBefore && programAfter)
         std::printf(" program_wakeups=%lld program_cpu_ms=%.0f calls=%ld polls=%ld",
-                    programAfter->contextSwitches - programBefore->contextSwitches,
+                    kvip::e2e::wakeupsBetween(*programBefore, *programAfter),
                     (programAfter->cpuSeconds - programBefore->cpuSeconds) * 1000,
                     calls.messageCount(), polls.messageCount());
     std::printf("\n");
@@ -253,14 +253,15 @@ int main(int argc, char** argv) {
     // Sampling alone: detection on, no action, no glow.
     kvip::e2e::Settings sampling;
     sampling.glowEnabled = false;
-    // A first wave warms KWin's caches; it is not counted.
-    measure(*input, samples, kwin, 125, 1, random);
     // With and without the script by turns, so that the machine's load weighs on both alike.
     for (int round = 0; round < rounds; ++round) {
         for (const bool withScript : {true, false}) {
             auto kvip = withScript ? startSampling(sampling, *input, samples) : nullptr;
             if (withScript && !kvip)
                 return 1;
+            // KWin settles after the program came or went (its script loaded or unloaded).
+            pause(2000);
+            measure(*input, samples, kwin, 125, 1, random);
             for (const double rate : {125.0, 1000.0}) {
                 const Motion m =
                     measure(*input, samples, kwin, rate, rate > 500 ? 5 : 16, random);

@@ -20,13 +20,18 @@ trap 'rm -f "$out"' EXIT
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 field() { sed -n "s/.* $1=\([0-9.]*\).*/\1/p"; }
 motion() { grep "^motion mode=$1 rate=$2 " "$out"; }
+# Each round's ratio, with and without the script measured one after the other.
+ratio() {
+  paste <(motion program "$1" | field kwin_cpu_us_per_event) <(motion no-script "$1" | field kwin_cpu_us_per_event) |
+    awk '{ print $1 / $2 }'
+}
 for rate in 125 1000; do
   without=$(motion no-script $rate | field kwin_cpu_us_per_event | median)
   with=$(motion program $rate | field kwin_cpu_us_per_event | median)
   per_call=$(motion program $rate | awk '{ for (i = 1; i <= NF; i++) { split($i, kv, "="); f[kv[1]] = kv[2] } print f["samples"] / f["calls"] }' | median)
-  echo "at $rate Hz: KWin's CPU per event $with µs with the program sampling, $without µs without" \
-    "the script: $(awk -v a="$with" -v b="$without" 'BEGIN { printf "%.2f", a / b }')×;" \
-    "median $per_call samples per call"
+  echo "at $rate Hz: KWin's CPU per event, median: $with µs with the program sampling, $without µs" \
+    "without the script; median of the rounds' ratios $(ratio $rate | median | xargs printf %.2f)×" \
+    "($(ratio $rate | xargs printf '%.2f ')); median $(printf %.1f "$per_call") samples per call"
 done
 echo "injected event -> running app's window active: median $(grep '^latency' "$out" | field ms | median) ms" \
   "over $(grep -c '^latency' "$out") runs"
