@@ -33,15 +33,16 @@ ActivationRecorder::ActivationRecorder()
     if (!script_.open())
         return;
     // The time is taken in the handler itself; String(), as callDBus types by the value.
-    script_.write(QStringLiteral("workspace.windowActivated.connect((w) => callDBus(%1, %2, %3, "
-                                 "'Activated', w ? String(w.desktopFileName || '') : '', "
-                                 "String(Date.now())));\n")
-                      .arg(quoted(bus.baseService()), quoted(recorderPath),
-                           quoted(recorderInterface))
-                      .toUtf8());
+    script_.write(
+        QStringLiteral("workspace.windowActivated.connect((w) => callDBus(%1, %2, %3, "
+                       "'Activated', w ? String(w.desktopFileName || '') : '', "
+                       "String(Date.now())));\n")
+            .arg(quoted(bus.baseService()), quoted(recorderPath), quoted(recorderInterface))
+            .toUtf8());
     script_.flush();
     auto kwin = scripting();
-    const QDBusReply<int> id = kwin.call(QStringLiteral("loadScript"), script_.fileName(), pluginName);
+    const QDBusReply<int> id =
+        kwin.call(QStringLiteral("loadScript"), script_.fileName(), pluginName);
     loaded_ = id.isValid() && id.value() >= 0;
     if (loaded_)
         kwin.call(QStringLiteral("start"));

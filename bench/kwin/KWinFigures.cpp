@@ -72,7 +72,8 @@ long anyCall(GDBusMessage*) {
 }
 
 std::string callsTo(const char* member = nullptr) {
-    std::string rule = std::string("type='method_call',interface='") + kvip::kwin::scriptInterface + "'";
+    std::string rule =
+        std::string("type='method_call',interface='") + kvip::kwin::scriptInterface + "'";
     return member ? rule + ",member='" + member + "'" : rule;
 }
 
@@ -120,8 +121,7 @@ Motion measure(FakeInput& input, BusMonitor& samples, qint64 kwin, double rate, 
     // Whatever KWin still has queued is part of the cost.
     pause(300);
     const auto after = kvip::e2e::processStats(kwin);
-    motion.cpuPerEventUs =
-        (after->cpuSeconds - before->cpuSeconds) * 1e6 / double(motion.events);
+    motion.cpuPerEventUs = (after->cpuSeconds - before->cpuSeconds) * 1e6 / double(motion.events);
     motion.calls = samples.messageCount();
     motion.samples = samples.samples();
     return motion;
@@ -129,10 +129,10 @@ Motion measure(FakeInput& input, BusMonitor& samples, qint64 kwin, double rate, 
 
 bool onWindowOf(kvip::e2e::kwin::KWinScripting& kwin, const std::string& app,
                 const std::string& statement) {
-    const auto done = kwin.evaluate(
-        "(() => { const w = workspace.windowList().find(w => w.desktopFileName === " +
-        nlohmann::json(app).dump() + "); if (!w) return false; " + statement +
-        "; return true; })()");
+    const auto done =
+        kwin.evaluate("(() => { const w = workspace.windowList().find(w => w.desktopFileName === " +
+                      nlohmann::json(app).dump() + "); if (!w) return false; " + statement +
+                      "; return true; })()");
     return done && done->is_boolean() && done->get<bool>();
 }
 
@@ -168,15 +168,17 @@ std::vector<double> latencies(FakeInput& input, ActivationRecorder& recorder, in
         std::optional<std::int64_t> at;
         kvip::testing::waitUntil(
             [&] {
-                return (at = recorder.activatedAt(runningApp, std::int64_t(completedMs))).has_value();
+                return (at = recorder.activatedAt(runningApp, std::int64_t(completedMs)))
+                    .has_value();
             },
             10000);
         if (at)
             ms.push_back(double(*at) - completedMs);
     }
     for (const std::string& app : {runningApp, otherApp}) {
-        const auto pids = kwin.evaluate("workspace.windowList().filter(w => w.desktopFileName === " +
-                                        nlohmann::json(app).dump() + ").map(w => w.pid)");
+        const auto pids =
+            kwin.evaluate("workspace.windowList().filter(w => w.desktopFileName === " +
+                          nlohmann::json(app).dump() + ").map(w => w.pid)");
         for (const auto& pid : pids && pids->is_array() ? *pids : nlohmann::json::array())
             ::kill(pid.get<int>(), SIGTERM);
     }
@@ -263,12 +265,11 @@ int main(int argc, char** argv) {
             pause(2000);
             measure(*input, samples, kwin, 125, 1, random);
             for (const double rate : {125.0, 1000.0}) {
-                const Motion m =
-                    measure(*input, samples, kwin, rate, rate > 500 ? 5 : 16, random);
+                const Motion m = measure(*input, samples, kwin, rate, rate > 500 ? 5 : 16, random);
                 std::printf("motion mode=%s rate=%.0f events=%ld kwin_cpu_us_per_event=%.1f "
                             "calls=%ld samples=%ld\n",
-                            withScript ? "program" : "no-script", rate, m.events,
-                            m.cpuPerEventUs, m.calls, m.samples);
+                            withScript ? "program" : "no-script", rate, m.events, m.cpuPerEventUs,
+                            m.calls, m.samples);
                 std::fflush(stdout);
             }
         }
