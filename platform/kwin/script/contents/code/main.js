@@ -18,40 +18,25 @@ function singleShot(ms, run) {
     return timer;
 }
 
-// Pointer positions: x, y and the time reached, flat. A sample goes out at once when no call was
-// made for a frame (kvipShared.sampleBatchMs), else with the first event a frame after the last
-// call, or by the flush timer when the pointer stops first: at most one call per frame, and no
-// timer of the script's own fires while the pointer keeps moving. The buffer is reused, so that
-// an event allocates nothing of the script's. Connected only while the program asks, so that
-// KWin pays nothing for the script otherwise.
-const buffer = [];
-let held = 0;
-let lastSent = 0;
+// Pointer positions, batched once per frame: x, y and the time reached, flat. Connected only
+// while the program asks, so that KWin pays nothing for the script otherwise.
+const samples = [];
 let sampling = false;
-const flush = singleShot(kvipShared.sampleBatchMs, () => sendSamples(Date.now()));
+const batch = singleShot(kvipShared.sampleBatchMs, sendSamples);
 
 function sampleCursor() {
     const position = workspace.cursorPos;
-    const now = Date.now();
-    buffer[held] = position.x;
-    buffer[held + 1] = position.y;
-    buffer[held + 2] = now;
-    held += 3;
-    if (now - lastSent >= kvipShared.sampleBatchMs) sendSamples(now);
-    else if (held === 3) flush.start();
+    samples.push(position.x, position.y, Date.now());
+    if (!batch.active) batch.start();
 }
 
-function sendSamples(now) {
-    if (held === 0) return;
-    // Samples were held back before this one: the flush timer runs.
-    if (held > 3) flush.stop();
-    // Ages, not times: the program puts them on its own clock. Whole numbers are written the
-    // short way.
-    const batch = buffer.slice(0, held);
-    for (let i = 2; i < held; i += 3) batch[i] = (now - batch[i]) | 0;
-    tell('PointerSamples', JSON.stringify(batch));
-    held = 0;
-    lastSent = now;
+function sendSamples() {
+    if (samples.length === 0) return;
+    // Ages, not times: the program puts them on its own clock.
+    const now = Date.now();
+    for (let i = 2; i < samples.length; i += 3) samples[i] = now - samples[i];
+    tell('PointerSamples', JSON.stringify(samples));
+    samples.length = 0;
 }
 
 function startSamples() {
@@ -64,8 +49,8 @@ function stopSamples() {
     if (!sampling) return;
     sampling = false;
     workspace.cursorPosChanged.disconnect(sampleCursor);
-    flush.stop();
-    held = 0;
+    batch.stop();
+    samples.length = 0;
 }
 
 // The window in front, reported after the switch has settled: during one KWin briefly has none.
