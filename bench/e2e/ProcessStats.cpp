@@ -50,10 +50,21 @@ std::optional<ProcessStats> processStats(qint64 pid) {
     const QDir tasks(base + QStringLiteral("/task"));
     for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         const QByteArray status = readFile(tasks.filePath(task) + QStringLiteral("/status"));
-        stats.contextSwitches += statusField(status, "voluntary_ctxt_switches:") +
-                                 statusField(status, "nonvoluntary_ctxt_switches:");
+        const long long switches = statusField(status, "voluntary_ctxt_switches:") +
+                                   statusField(status, "nonvoluntary_ctxt_switches:");
+        stats.contextSwitches += switches;
+        stats.threadSwitches[task.toLongLong()] = switches;
     }
     return stats;
+}
+
+long long wakeupsBetween(const ProcessStats& before, const ProcessStats& after) {
+    long long wakeups = 0;
+    for (const auto& [thread, switches] : after.threadSwitches) {
+        const auto earlier = before.threadSwitches.find(thread);
+        wakeups += switches - (earlier == before.threadSwitches.end() ? 0 : earlier->second);
+    }
+    return wakeups;
 }
 
 bool processWithArgument(const QString& argument) {

@@ -10,9 +10,9 @@
 // from /proc/<pid>/stat), frames drawn, signals and samples received; then the still pointer's
 // 10 s: the shell's context switches, and signals received.
 
+#include "BusMonitor.hpp"
 #include "ProcessStats.hpp"
 #include "RemoteDesktopDriver.hpp"
-#include "SampleMonitor.hpp"
 #include "Session.hpp"
 #include "ShellBus.hpp"
 
@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <gio/gio.h>
 #include <memory>
 #include <random>
 #include <string>
@@ -28,7 +30,7 @@
 
 namespace {
 
-using kvip::bench::SampleMonitor;
+using kvip::bench::BusMonitor;
 using kvip::gnome::testing::ShellBus;
 using kvip::testing::RemoteDesktopDriver;
 
@@ -38,6 +40,19 @@ long frames(ShellBus& bus) {
     return value ? std::stol(*value) : -1;
 }
 
+// The samples of one of the extension's sample signals.
+long samplesInSignal(GDBusMessage* message) {
+    GVariant* body = g_dbus_message_get_body(message);
+    if (g_dbus_message_get_message_type(message) != G_DBUS_MESSAGE_TYPE_SIGNAL ||
+        std::strcmp(g_dbus_message_get_member(message), "PointerSamples") != 0 || !body ||
+        !g_variant_is_of_type(body, G_VARIANT_TYPE("(a(dddu))")))
+        return -1;
+    GVariant* samples = g_variant_get_child_value(body, 0);
+    const long count = long(g_variant_n_children(samples));
+    g_variant_unref(samples);
+    return count;
+}
+
 struct Result {
     double cpuPerEventUs = 0;
     long events = 0, frames = 0, signalCount = 0, samples = 0;
@@ -45,9 +60,9 @@ struct Result {
 
 // The listener's samples flow once the extension has let it in: nudges the pointer until the
 // first signal is seen, for at most 60 s.
-bool samplesFlow(RemoteDesktopDriver& input, SampleMonitor& monitor) {
+bool samplesFlow(RemoteDesktopDriver& input, BusMonitor& monitor) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    for (int step = 0; monitor.signalCount() == 0; ++step) {
+    for (int step = 0; monitor.messageCount() == 0; ++step) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
         input.moveTo(640 + step % 2 * 8, 400);
@@ -57,7 +72,7 @@ bool samplesFlow(RemoteDesktopDriver& input, SampleMonitor& monitor) {
     return true;
 }
 
-Result measure(RemoteDesktopDriver& input, ShellBus& bus, SampleMonitor& monitor, qint64 shellPid,
+Result measure(RemoteDesktopDriver& input, ShellBus& bus, BusMonitor& monitor, qint64 shellPid,
                double rate, double seconds, std::mt19937& random) {
     input.moveTo(640, 400);
     input.sync();
@@ -86,7 +101,7 @@ Result measure(RemoteDesktopDriver& input, ShellBus& bus, SampleMonitor& monitor
     result.events = events;
     result.cpuPerEventUs = (after->cpuSeconds - before->cpuSeconds) * 1e6 / double(events);
     result.frames = frames(bus) - framesBefore;
-    result.signalCount = monitor.signalCount();
+    result.signalCount = monitor.messageCount();
     result.samples = monitor.samples();
     bus.clearSignals();
     return result;
@@ -120,7 +135,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kvip-gnome-shell-bench: the fixture's unsafe mode is needed\n");
         return 1;
     }
-    SampleMonitor monitor;
+    BusMonitor monitor("type='signal',interface='dk.kvip.KvipAI.Shell1',member='PointerSamples'",
+                       &samplesInSignal);
     if (!monitor.ok())
         return 1;
     if (listen) {
@@ -172,6 +188,6 @@ int main(int argc, char** argv) {
                 "signals=%ld\n",
                 mode, after->contextSwitches - before->contextSwitches,
                 (after->cpuSeconds - before->cpuSeconds) * 1000, frames(bus) - framesBefore,
-                monitor.signalCount());
+                monitor.messageCount());
     return 0;
 }
