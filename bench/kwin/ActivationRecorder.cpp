@@ -1,5 +1,7 @@
 #include "ActivationRecorder.hpp"
 
+#include "KWinScripting.hpp"
+
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QDBusReply>
@@ -8,20 +10,14 @@
 
 namespace kvip::bench {
 
+using testing::javaScriptString;
+using testing::kwinScriptingInterface;
+
 namespace {
 
 const QString recorderPath = QStringLiteral("/dk/kvip/bench/Activations");
 const QString recorderInterface = QStringLiteral("dk.kvip.bench.Activations");
 const QString pluginName = QStringLiteral("kvip-bench-activations");
-
-QDBusInterface scripting() {
-    return QDBusInterface(QStringLiteral("org.kde.KWin"), QStringLiteral("/Scripting"),
-                          QStringLiteral("org.kde.kwin.Scripting"));
-}
-
-QString quoted(const QString& text) {
-    return QString::fromStdString(nlohmann::json(text.toStdString()).dump());
-}
 
 } // namespace
 
@@ -33,14 +29,14 @@ ActivationRecorder::ActivationRecorder()
     if (!script_.open())
         return;
     // The time is taken in the handler itself; String(), as callDBus types by the value.
-    script_.write(
-        QStringLiteral("workspace.windowActivated.connect((w) => callDBus(%1, %2, %3, "
-                       "'Activated', w ? String(w.desktopFileName || '') : '', "
-                       "String(Date.now())));\n")
-            .arg(quoted(bus.baseService()), quoted(recorderPath), quoted(recorderInterface))
-            .toUtf8());
+    script_.write(QStringLiteral("workspace.windowActivated.connect((w) => callDBus(%1, %2, %3, "
+                                 "'Activated', w ? String(w.desktopFileName || '') : '', "
+                                 "String(Date.now())));\n")
+                      .arg(javaScriptString(bus.baseService()), javaScriptString(recorderPath),
+                           javaScriptString(recorderInterface))
+                      .toUtf8());
     script_.flush();
-    auto kwin = scripting();
+    auto kwin = kwinScriptingInterface();
     const QDBusReply<int> id =
         kwin.call(QStringLiteral("loadScript"), script_.fileName(), pluginName);
     loaded_ = id.isValid() && id.value() >= 0;
@@ -50,7 +46,7 @@ ActivationRecorder::ActivationRecorder()
 
 ActivationRecorder::~ActivationRecorder() {
     if (loaded_)
-        scripting().call(QStringLiteral("unloadScript"), pluginName);
+        kwinScriptingInterface().call(QStringLiteral("unloadScript"), pluginName);
     QDBusConnection::sessionBus().unregisterObject(recorderPath);
 }
 

@@ -15,16 +15,16 @@ namespace {
 const QString probePath = QStringLiteral("/dk/kvip/test/KWinProbe");
 const QString probeInterface = QStringLiteral("dk.kvip.test.KWinProbe");
 
-QDBusInterface scripting() {
+} // namespace
+
+QDBusInterface kwinScriptingInterface() {
     return QDBusInterface(QStringLiteral("org.kde.KWin"), QStringLiteral("/Scripting"),
                           QStringLiteral("org.kde.kwin.Scripting"));
 }
 
-QString quoted(const QString& text) {
+QString javaScriptString(const QString& text) {
     return QString::fromStdString(nlohmann::json(text.toStdString()).dump());
 }
-
-} // namespace
 
 KWinScripting::KWinScripting() {
     QDBusConnection::sessionBus().registerObject(probePath, probeInterface, this,
@@ -52,12 +52,13 @@ std::optional<nlohmann::json> KWinScripting::evaluate(const std::string& express
             "try { value = JSON.stringify((() => (%1))()); }\n"
             "catch (e) { value = JSON.stringify({error: String(e)}); }\n"
             "callDBus(%2, %3, %4, 'Report', %5, value === undefined ? 'null' : value);\n")
-            .arg(QString::fromStdString(expression), quoted(self), quoted(probePath),
-                 quoted(probeInterface), quoted(token));
+            .arg(QString::fromStdString(expression), javaScriptString(self),
+                 javaScriptString(probePath), javaScriptString(probeInterface),
+                 javaScriptString(token));
     file.write(script.toUtf8());
     file.flush();
 
-    auto kwin = scripting();
+    auto kwin = kwinScriptingInterface();
     const QDBusReply<int> id = kwin.call(QStringLiteral("loadScript"), file.fileName(), token);
     if (!id.isValid() || id.value() < 0)
         return std::nullopt;

@@ -4,6 +4,7 @@
 // (loaded over org.kde.KWin /Scripting, as any session program may) that sends its value as JSON
 // back to this test over the bus; the script is unloaded again at once.
 
+#include <QDBusInterface>
 #include <QObject>
 #include <QString>
 #include <map>
@@ -12,6 +13,11 @@
 #include <string>
 
 namespace kvip::testing {
+
+// KWin's scripting interface (loadScript, start, unloadScript), for scripts of a test's own.
+QDBusInterface kwinScriptingInterface();
+// `text` as a JavaScript string literal.
+QString javaScriptString(const QString& text);
 
 class KWinScripting : public QObject {
     Q_OBJECT
