@@ -20,7 +20,7 @@ struct Row {
     QString label;
 };
 
-// An item's entry is "service" or "service/path" (the specification allows both).
+// An item's entry is "service" or "service/path" (the StatusNotifierItem protocol allows both).
 QString serviceOf(const QString& entry) {
     return entry.section(QLatin1Char('/'), 0, 0);
 }
